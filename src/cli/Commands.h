@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+namespace tessaro::cli {
+
+// Each command gets its arguments (without the command name) and returns the exit code.
+int runInfo(const QStringList& args, QTextStream& out, QTextStream& err);
+
+} // namespace tessaro::cli

@@ -1,0 +1,89 @@
+#include "Characters.h"
+
+#include "Errors.h"
+#include "Translation.h"
+
+namespace tessaro {
+
+TCharacters::TCharacters(QString characters, TLanguageTable* language)
+    : CharsUsed(size_t(characters.size()), false)
+    , fcharacters(std::move(characters))
+    , language_(language)
+{
+}
+
+QString TCharacters::tr(const char* text) const
+{
+    return language_ ? language_->translate(text) : QString::fromUtf8(text);
+}
+
+QString TCharacters::notEnoughSymbolsMessage() const
+{
+    return tr("Application can not keep working with current settings of symbols, palette, character mapping mode.")
+        + QLatin1Char('\n')
+        + tr("If amount of available symbols < amount of available colors, only Dynamic Mapping of Symbols Mode should "
+             "be used.")
+        + QLatin1Char('\n')
+        + tr("However, we strongly suggest to only use our Standard Art Symbols for maximum number of colors.");
+}
+
+QString TCharacters::noMoreColorsMessage() const
+{
+    return tr("More colors can not be added to the design!") + QLatin1Char('\n')
+        + tr("All available colors or symbols are already used.") + QLatin1Char('\n')
+        + tr("We suggest to use standard art symbols and standard palettes for maximum number of colors.")
+        + QLatin1Char('\n') + tr("You can change symbols/palette in the \"Tools->Design Settings...");
+}
+
+char16_t TCharacters::SafeGetChar(int position) const
+{
+    if (position <= 0)
+        return 0;
+    if (position > count())
+        throw ESymbolsNotEnought(notEnoughSymbolsMessage());
+    return fcharacters[position - 1].unicode();
+}
+
+int TCharacters::getNextChar()
+{
+    for (size_t i = 0; i < CharsUsed.size(); ++i) {
+        if (!CharsUsed[i]) {
+            CharsUsed[i] = true;
+            return int(i);
+        }
+    }
+    throw ESymbolsNotEnought(noMoreColorsMessage());
+}
+
+void TCharacters::take(int charID)
+{
+    if (charID < 0)
+        return;
+    if (charID >= int(CharsUsed.size()))
+        throw ESymbolsNotEnought(notEnoughSymbolsMessage());
+    CharsUsed[size_t(charID)] = true;
+}
+
+void TCharacters::release(int charID)
+{
+    if (charID >= 0 && charID < int(CharsUsed.size()))
+        CharsUsed[size_t(charID)] = false;
+}
+
+bool TCharacters::isTaken(int charID) const
+{
+    return charID >= 0 && charID < int(CharsUsed.size()) && CharsUsed[size_t(charID)];
+}
+
+void TCharacters::clearCharsused()
+{
+    std::fill(CharsUsed.begin(), CharsUsed.end(), false);
+}
+
+void TCharacters::setCharacters(const QString& characters)
+{
+    fcharacters = characters;
+    CharsUsed.resize(size_t(characters.size()), false);
+}
+
+} // namespace tessaro

@@ -1,0 +1,81 @@
+#include "ColorMath.h"
+
+#include "Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaro {
+
+double FindDelta(uint8_t p1, uint8_t q1, uint8_t s1, uint8_t p2, uint8_t q2, uint8_t s2)
+{
+    const double mean = (double(p1) + double(p2)) / 2.0;
+    const double dP = double(p2) - double(p1);
+    const double dQ = double(q2) - double(q1);
+    const double dS = double(s2) - double(s1);
+    return std::sqrt((2.0 + mean / 256.0) * dP * dP + 4.0 * dQ * dQ + (2.0 + (255.0 - mean) / 256.0) * dS * dS);
+}
+
+TColorKey findNearestColor(TColorKey color, const TColorTable& palette, std::vector<double>* deltas)
+{
+    const TRGBBytes c = Color32ToRGB(color);
+    double best = kNoDistance;
+    TColorKey bestKey = kNoColor;
+    for (const auto& [key, info] : palette) {
+        (void)info;
+        const TRGBBytes p = Color32ToRGB(key);
+        const double d = FindDelta(c.b16, c.b8, c.b0, p.b16, p.b8, p.b0);
+        if (d == 0.0)
+            return key;
+        if (d < best) {
+            best = d;
+            bestKey = key;
+        }
+    }
+    if (deltas && best < kNoDistance)
+        deltas->push_back(best);
+    return bestKey;
+}
+
+TColorKey CMYKtoColor(uint8_t c, uint8_t m, uint8_t y, uint8_t k)
+{
+    const double kk = k / 100.0;
+    auto channel = [kk](uint8_t ink) {
+        const double v = ink / 100.0 * (1.0 - kk) + kk;
+        return uint8_t(roundHalfEven((1.0 - v) * 255.0) & 0xFF);
+    };
+    return makeColorKey(channel(c), channel(m), channel(y));
+}
+
+QString Color32ToString(TColor32 c)
+{
+    return QStringLiteral("$%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+TColorKey calcTextColor(uint32_t color)
+{
+    const uint8_t r = keyRed(color), g = keyGreen(color), b = keyBlue(color);
+    const int lightness = (std::max({r, g, b}) + std::min({r, g, b})) / 2;
+    return lightness > 128 ? TColorKey(2) : TColorKey(0xFFFFFF);
+}
+
+uint32_t _ColorModulate(uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= ((ca * cb) / 256) << shift;
+    }
+    return out;
+}
+
+QString colorKeyToHex(TColorKey c)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(keyRed(c), 2, 16, QLatin1Char('0'))
+        .arg(keyGreen(c), 2, 16, QLatin1Char('0'))
+        .arg(keyBlue(c), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+} // namespace tessaro

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ColorTypes.h"
+#include "Types.h"
+
+#include <QString>
+#include <vector>
+
+namespace tessaro {
+
+// Sentinel larger than any colour distance, and the key returned for an empty palette.
+constexpr double kNoDistance = 16581375.0; // 255^3
+constexpr TColorKey kNoColor = 0xFF000000u;
+
+// Weighted Euclidean distance; the weights of the first and third channel depend
+// on the mean of the first channel.
+double FindDelta(uint8_t p1, uint8_t q1, uint8_t s1, uint8_t p2, uint8_t q2, uint8_t s2);
+
+// Nearest colour of a palette. Channels are taken at bits 16-23, 8-15, 0-7, so for
+// thread colours the mean-dependent weight falls on blue. When `deltas` is given and
+// the colour is not an exact match, the distance found is appended to it.
+TColorKey findNearestColor(TColorKey color, const TColorTable& palette, std::vector<double>* deltas = nullptr);
+
+// CMYK percentages (0-100) to an interface colour.
+TColorKey CMYKtoColor(uint8_t c, uint8_t m, uint8_t y, uint8_t k);
+
+// "$RRGGBB" of an ARGB colour.
+QString Color32ToString(TColor32 c);
+
+// Almost-black (value 2) for light backgrounds, white for dark ones.
+TColorKey calcTextColor(uint32_t color);
+
+// Per channel (a * b) div 256, alpha included.
+uint32_t _ColorModulate(uint32_t a, uint32_t b);
+
+// "#RRGGBB" of a colour key, for reports and tools.
+QString colorKeyToHex(TColorKey c);
+
+} // namespace tessaro

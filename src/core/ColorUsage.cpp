@@ -1,0 +1,124 @@
+#include "ColorUsage.h"
+
+#include "Errors.h"
+#include "Pattern.h"
+#include "Stitch.h"
+
+#include <cmath>
+
+namespace tessaro {
+
+int32_t backStitchLength(const TBackStitch& b)
+{
+    const double dx = double(b.ToPoint.x) - double(b.FromPoint.x);
+    const double dy = double(b.ToPoint.y) - double(b.FromPoint.y);
+    return int32_t(std::floor(std::sqrt(dx * dx + dy * dy)));
+}
+
+int CalcColorUsage(TStitch& stitch, TPattern& pattern)
+{
+    TCharacters& chars = *stitch.chars;
+    const bool dynamic = stitch.CharMapping() == cmDynamic;
+    const TColor32 empty = stitch.BackGroundColor;
+    int failures = 0;
+
+    stitch.SetUsedColors(0);
+    chars.clearCharsused();
+    for (auto& [key, info] : stitch.Colors) {
+        (void)key;
+        info.colorCount = 0;
+        info.quarterStitchesCount = 0;
+        info.backStitchesCount = 0;
+        if (dynamic)
+            info.charID = -1;
+    }
+
+    // Full stitches in reading order: in dynamic mode symbols go by first appearance.
+    const TLayer& cells = pattern.FinalBitmap;
+    TColorKey lastKey = 0;
+    TColorInfo* last = nullptr;
+    for (int y = 0; y < cells.height(); ++y) {
+        const uint32_t* row = cells.row(y);
+        for (int x = 0; x < cells.width(); ++x) {
+            const uint32_t v = row[x];
+            if (v == empty)
+                continue;
+            TColorInfo* info = (last && v == lastKey) ? last : stitch.Colors.find(v);
+            if (!info)
+                continue;
+            lastKey = v;
+            last = info;
+            try {
+                ++info->colorCount;
+                if (info->charID == -1 && dynamic)
+                    info->charID = chars.getNextChar();
+                chars.take(info->charID);
+            } catch (const ESymbolsNotEnought&) {
+                ++failures;
+            }
+        }
+    }
+
+    const TLayer& quarters = pattern.QBitmap;
+    last = nullptr;
+    for (int y = 0; y < quarters.height(); ++y) {
+        const uint32_t* row = quarters.row(y);
+        for (int x = 0; x < quarters.width(); ++x) {
+            const uint32_t v = row[x];
+            if (v == empty)
+                continue;
+            TColorInfo* info = (last && v == lastKey) ? last : stitch.Colors.find(v);
+            if (!info)
+                continue;
+            lastKey = v;
+            last = info;
+            if (info->quarterStitchesCount % 2 == 0)
+                ++info->colorCount;
+            ++info->quarterStitchesCount;
+            if (info->charID >= 0 && info->charID < chars.count())
+                chars.take(info->charID);
+        }
+    }
+
+    for (const TBackStitch& b : pattern.BackStitches) {
+        if (TColorInfo* info = stitch.Colors.find(TColorKey(b.Color))) {
+            const int32_t l = backStitchLength(b);
+            info->colorCount += l;
+            info->backStitchesCount += l;
+            if (info->charID >= 0 && info->charID < chars.count())
+                chars.take(info->charID);
+        }
+    }
+    for (const TFrenchKnot& k : pattern.frenchKnotes)
+        if (TColorInfo* info = stitch.Colors.find(TColorKey(k.Color)))
+            ++info->colorCount;
+    for (const TRhode& r : pattern.Rhodes) {
+        if (TColorInfo* info = stitch.Colors.find(TColorKey(r.color))) {
+            for (const TBackStitch& s : r.stitches) {
+                const int32_t l = backStitchLength(s);
+                info->colorCount += l;
+                info->backStitchesCount += l;
+            }
+        }
+    }
+
+    int used = 0;
+    for (auto& [key, info] : stitch.Colors) {
+        (void)key;
+        if (info.colorCount <= 0)
+            continue;
+        try {
+            if (dynamic && info.charID == -1)
+                info.charID = chars.getNextChar();
+            chars.take(info.charID);
+        } catch (const ESymbolsNotEnought&) {
+            ++failures;
+        }
+        ++used;
+    }
+    stitch.SetUsedColors(used);
+    pattern.notifyColorsChanged();
+    return failures;
+}
+
+} // namespace tessaro

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ColorTypes.h"
+#include "Types.h"
+
+#include <QObject>
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+namespace tessaro {
+
+// A dense grid of 32-bit cell values: a colour key, or the chart's background
+// marker (an ARGB value with alpha 0xFF) for an empty cell.
+class TLayer {
+public:
+    TLayer() = default;
+    TLayer(int width, int height, uint32_t fill = 0) { setSize(width, height, fill); }
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    bool isEmpty() const { return w_ == 0 || h_ == 0; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
+
+    uint32_t pixel(int x, int y) const { return data_[size_t(y) * size_t(w_) + size_t(x)]; }
+    void setPixel(int x, int y, uint32_t v) { data_[size_t(y) * size_t(w_) + size_t(x)] = v; }
+    uint32_t* row(int y) { return data_.data() + size_t(y) * size_t(w_); }
+    const uint32_t* row(int y) const { return data_.data() + size_t(y) * size_t(w_); }
+    const std::vector<uint32_t>& values() const { return data_; }
+
+    void fill(uint32_t v) { std::fill(data_.begin(), data_.end(), v); }
+    // New size; every value becomes `fill`.
+    void setSize(int width, int height, uint32_t fill = 0)
+    {
+        w_ = width > 0 ? width : 0;
+        h_ = height > 0 ? height : 0;
+        data_.assign(size_t(w_) * size_t(h_), fill);
+    }
+    bool operator==(const TLayer&) const = default;
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<uint32_t> data_;
+};
+
+// The open chart: the full-stitch and quarter-stitch layers and the lists of
+// backstitches, French knots and placed Rhodes stitches. Observers (the view,
+// the colour panel) learn from its signals what changed.
+class TPattern : public QObject {
+    Q_OBJECT
+public:
+    TPattern() = default;
+
+    int width() const { return FinalBitmap.width(); }
+    int height() const { return FinalBitmap.height(); }
+
+    // Both layers get the new size (the quarter layer twice each way), every
+    // value `fill`.
+    void createLayers(int width, int height, uint32_t fill);
+    void clearStitchLists();
+
+    TLayer FinalBitmap; // W x H full stitches
+    TLayer QBitmap;     // 2W x 2H quarter stitches
+    std::vector<TBackStitch> BackStitches;
+    std::vector<TFrenchKnot> frenchKnotes;
+    std::vector<TRhode> Rhodes;
+    std::vector<TColorSymbols> arrColorSymbol;
+
+    // Observers are told here; `notify*` lets an operation that changed many
+    // things at once send one message at the end.
+    void notifyCellsChanged(const QRect& cells) { emit cellsChanged(cells); }
+    void notifyQuartersChanged(const QRect& quarters) { emit quartersChanged(quarters); }
+    void notifyStitchesChanged() { emit stitchesChanged(); }
+    void notifyColorsChanged() { emit colorsChanged(); }
+    void notifyReplaced() { emit patternReplaced(); }
+
+signals:
+    void cellsChanged(const QRect& cells);
+    void quartersChanged(const QRect& quarters);
+    void stitchesChanged();
+    void colorsChanged();
+    void patternReplaced();
+};
+
+// On-screen cell size for a zoom value: square in stitch mode; in knitting mode
+// the height is 0.7 of the width, rounded half to even.
+struct TCellSize {
+    int width = 1;
+    int height = 1;
+};
+TCellSize SetCellWidthAndHeight(int zoom, TApplicationMode mode);
+double getConstKnittingWidth(TApplicationMode mode);
+double getConstKnittingHeight(TApplicationMode mode);
+
+} // namespace tessaro

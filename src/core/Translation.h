@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Dictionary.h"
+
+#include <QString>
+
+namespace tessaro {
+
+// The translation table: English text -> text shown in the current language.
+// A text that is not in the table is shown as it is and added as its own
+// translation, so every text ever asked for ends up in the table.
+class TLanguageTable {
+public:
+    QString translate(const QString& english)
+    {
+        if (const QString* t = table.find(english))
+            return *t;
+        table.add(english, english);
+        return english;
+    }
+    QString translate(const char* english) { return translate(QString::fromUtf8(english)); }
+
+    TDictionary<QString, QString> table;
+};
+
+} // namespace tessaro

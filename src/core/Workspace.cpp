@@ -1,0 +1,228 @@
+#include "Workspace.h"
+
+#include "Errors.h"
+#include "SettingsStore.h"
+#include "files/FileCommands.h"
+#include "files/TsdFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace tessaro {
+
+TWorkspace::TWorkspace(TSettingsStore& s, TUserPrompts& p)
+    : store(s)
+    , prompts(p)
+    , Stitch(std::make_unique<TStitch>())
+{
+    if (QCoreApplication::instance())
+        programFolder = QCoreApplication::applicationDirPath();
+}
+
+TWorkspace::~TWorkspace() = default;
+
+void TWorkspace::readInstallFolder(QString& installFolder)
+{
+    TRegistry reg(store);
+    if (reg.OpenKey(g.RegGeneral, false)) {
+        installFolder = reg.ReadString(QStringLiteral("InstallPath"));
+        if (installFolder.isEmpty())
+            installFolder = programFolder;
+        reg.CloseKey();
+        return;
+    }
+    // No language is loaded yet, so this one message stays in English.
+    prompts.showMessage(QStringLiteral("Software not installed properly. Please uninstall and reinstall."));
+    terminateRequested = true;
+    installFolder = programFolder;
+}
+
+void TWorkspace::startUp(bool firstRun, const QString& commandLineFile)
+{
+    // Product profile: this product saves ".tsdp" files.
+    g.Extension = QStringLiteral(".tsdp");
+    g.appMode = amStitches;
+    g.timershouldcheckforupdates = false;
+    g.timerAlreadyCheckedForUpdates = false;
+
+    QString installFolder;
+    readInstallFolder(installFolder);
+
+    g.GhostMode = smGhost;
+    g.MRUList.clear();
+    g.installedLanguages.clear();
+
+    Stitch = std::make_unique<TStitch>();
+    Stitch->SetFileSaved(false);
+    if (!Stitch->ReadGeneralSettings(store, g)) {
+        prompts.showMessage(translate("Software was not installed properly. Please reinstall."));
+        terminateRequested = true;
+    }
+    emit stitchReplaced();
+
+    Pattern.clearStitchLists();
+    Pattern.arrColorSymbol.clear();
+    g.handledBySelection = false;
+    selectedRhode.reset();
+    if (!RhodesList.empty())
+        selectedRhode = RhodesList.front();
+    ResetGUI();
+
+    bool opened = false;
+    if (firstRun && !commandLineFile.isEmpty() && QFileInfo(commandLineFile).isFile()) {
+        try {
+            OpenFile(*this, commandLineFile);
+            MRUListInsert(commandLineFile);
+            opened = true;
+        } catch (const std::exception&) {
+            opened = false; // a damaged file on the command line gives an empty chart
+        }
+    }
+    if (!opened)
+        CreateNewTemplate(50, 50, Stitch->GridSizeDefault, Stitch->defaultPalette, Stitch->defaultCharacters);
+
+    g.outlinemode = omEdges;
+    Stitch->SetFileSaved(true);
+    g.ShadowPercent = 50;
+    Stitch->InstallPath = installFolder;
+}
+
+void TWorkspace::reinitialise()
+{
+    Stitch->WriteGeneralSettings(store, g);
+    startUp(false);
+}
+
+void TWorkspace::ResetGUI()
+{
+    emit resetGUIRequested();
+}
+
+void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const QString& paletteName,
+                                   const QString& symbolSetName)
+{
+    TStitch& st = *Stitch;
+    st.designGrid = gridSize;
+    st.BackGroundColor = kDefaultBackground;
+    st.fileMode = fmNew;
+
+    ResetGUI();
+    st.Title = st.DefaultTitle;
+    st.comment.clear();
+    Pattern.BackStitches.clear();
+
+    st.Colors.clear();
+    // An unknown palette falls back to the one whose name sorts first (ordinal order).
+    QString palette = paletteName;
+    if (!st.ColorPalettes.contains(palette) && !st.ColorPalettes.empty()) {
+        const auto names = st.ColorPalettes.keys();
+        palette = *std::min_element(names.begin(), names.end(),
+                                    [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+    }
+    if (const TPalette* pal = st.ColorPalettes.find(palette)) {
+        st.setColorsName(palette);
+        bool first = true;
+        for (const auto& [key, info] : *pal) {
+            TColorInfo copy = info;
+            copy.colorCount = copy.quarterStitchesCount = copy.backStitchesCount = 0;
+            if (st.CharMapping() == cmDynamic)
+                copy.charID = -1;
+            st.Colors.add(key, copy);
+            if (first) {
+                st.SetDrawColor(key);
+                first = false;
+            }
+        }
+    } else {
+        st.setColorsName(paletteName);
+    }
+
+    st.SetUsedColors(0);
+    Pattern.createLayers(width, height, st.BackGroundColor);
+
+    QString setName = symbolSetName;
+    if (!st.Characters().contains(setName) && !st.Characters().empty()) {
+        const auto names = st.Characters().keys();
+        setName = *std::min_element(names.begin(), names.end(),
+                                    [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+    }
+    if (const TCharacterInfo* set = st.Characters().find(setName)) {
+        st.chars = std::make_unique<TCharacters>(set->characters, &st.Language);
+        st.chars->SetCharsName(set->Name);
+        st.chars->SetFontSettings(set->FontSettings);
+        st.chars->setFontcharset(uint8_t(set->fontCharset));
+    } else {
+        // No symbol set installed: the chart works, its colours just have no symbols.
+        st.chars = std::make_unique<TCharacters>(QString(), &st.Language);
+        st.chars->SetCharsName(setName);
+    }
+
+    Pattern.frenchKnotes.clear();
+    Pattern.Rhodes.clear();
+    Pattern.arrColorSymbol.clear();
+
+    st.SetFileName(newFileName());
+    st.FileNameAssigned = false;
+    st.SetFileSaved(true);
+
+    if (!Pattern.arrColorSymbol.empty())
+        st.SetDrawColor(Pattern.arrColorSymbol.front().Color);
+    Pattern.notifyReplaced();
+}
+
+bool TWorkspace::Check()
+{
+    TStitch& st = *Stitch;
+    if (st.fileSaved())
+        return true;
+    switch (prompts.askYesNoCancel(translate("Data is not saved, save now?"))) {
+    case TUserPrompts::mrNo:
+        return true;
+    case TUserPrompts::mrYes:
+        break;
+    default:
+        return false;
+    }
+    if (st.FileNameAssigned) {
+        SaveTSD(st, Pattern, st.filename());
+        st.SetFileSaved(true);
+        return true;
+    }
+    const auto chosen = prompts.chooseSaveFileName(dialogFolder(st.SavePath), QFileInfo(st.filename()).fileName(),
+                                                   saveDialogFilter(*this), g.Extension);
+    if (!chosen)
+        return false;
+    SaveTSD(st, Pattern, *chosen);
+    st.SetFileName(*chosen);
+    st.FileNameAssigned = true;
+    st.SetFileSaved(true);
+    return true;
+}
+
+QString TWorkspace::dialogFolder(const QString& fallback) const
+{
+    if (!g.MRUList.isEmpty())
+        return QFileInfo(g.MRUList.first()).absolutePath();
+    return fallback;
+}
+
+void TWorkspace::MRUListInsert(const QString& file)
+{
+    while (g.MRUList.size() > 10)
+        g.MRUList.removeLast();
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < g.MRUList.size(); ++i)
+        if (g.MRUList[i].compare(file, Qt::CaseInsensitive) == 0) {
+            index = i;
+            break;
+        }
+    if (index == 0)
+        return;
+    if (index > 0)
+        g.MRUList.removeAt(index);
+    g.MRUList.prepend(file);
+    emit recentFilesChanged();
+}
+
+} // namespace tessaro

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "AppGlobals.h"
+#include "Pattern.h"
+#include "Stitch.h"
+#include "UserPrompts.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tessaro {
+
+class TSettingsStore;
+
+// The running program without its windows: settings store, application state,
+// the open chart and the process-wide state beside them. The main window and the
+// command line drive one of these; tests make their own.
+class TWorkspace : public QObject {
+    Q_OBJECT
+public:
+    TWorkspace(TSettingsStore& store, TUserPrompts& prompts);
+    ~TWorkspace() override;
+
+    TSettingsStore& store;
+    TUserPrompts& prompts;
+    TAppGlobals g;
+    std::unique_ptr<TStitch> Stitch;
+    TPattern Pattern;
+    std::vector<TRhode> RhodesList;
+    std::optional<TRhode> selectedRhode;
+
+    // The start-up left the program unusable (not installed); the program should
+    // end once start-up has finished.
+    bool terminateRequested = false;
+    // Folder the program runs from, used when the settings do not name one.
+    QString programFolder;
+
+    // The headless start-up sequence. With `firstRun` the chart named by
+    // `commandLineFile` (if any) is opened, else an empty 50 x 50 chart is made.
+    void startUp(bool firstRun, const QString& commandLineFile = QString());
+    // Writes the general settings and starts up again without a sender: a fresh
+    // TStitch replaces the old one and every setting is re-read.
+    void reinitialise();
+
+    // Replaces the chart with an empty one of that size, palette and symbol set.
+    void CreateNewTemplate(int width, int height, double gridSize, const QString& paletteName,
+                           const QString& symbolSetName);
+
+    // May the current chart be discarded? Asks to save unsaved changes.
+    bool Check();
+
+    // Puts a file at the top of the recent list (at most 11 entries).
+    void MRUListInsert(const QString& file);
+
+    // Drops the selection and clipboard, empties the history, sorts the colour
+    // list by palette again; windows listen to resetGUIRequested.
+    void ResetGUI();
+
+    QString translate(const QString& english) { return Stitch->translate(english); }
+    QString translate(const char* english) { return Stitch->translate(english); }
+
+    // "New file" + extension, the name of a chart that was never saved.
+    QString newFileName() { return translate("New file") + g.Extension; }
+
+    // Folder a file dialog starts in: that of the most recent file, else `fallback`.
+    QString dialogFolder(const QString& fallback) const;
+
+signals:
+    void stitchReplaced();
+    void resetGUIRequested();
+    void recentFilesChanged();
+
+private:
+    void readInstallFolder(QString& installFolder);
+};
+
+} // namespace tessaro

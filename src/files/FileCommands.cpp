@@ -1,0 +1,132 @@
+#include "FileCommands.h"
+
+#include "TsdFile.h"
+#include "core/Workspace.h"
+
+#include <QFileInfo>
+
+namespace tessaro {
+
+QString openDialogFilter(TWorkspace& ws)
+{
+    return ws.translate("All design files") + QLatin1String(" (*.tsd *.vrn *.tsdp);;") + ws.translate("Calvento")
+        + QLatin1String(" (*.tsd);;") + ws.translate("Pelvario") + QLatin1String(" (*.tsdp);;")
+        + ws.translate("Varnod 1/2") + QLatin1String(" (*.vrn);;") + ws.translate("All files")
+        + QLatin1String(" (*)");
+}
+
+QString saveDialogFilter(TWorkspace& ws)
+{
+    return ws.translate("Design file") + QLatin1String(" (*") + ws.g.Extension + QLatin1Char(')');
+}
+
+QString withChartExtension(const QString& chosen, const QString& extension)
+{
+    const QString suffix = QFileInfo(chosen).suffix();
+    const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
+    return ext == extension ? chosen : chosen + extension;
+}
+
+void OpenFile(TWorkspace& ws, const QString& fileName)
+{
+    // The folder the open dialog came from becomes the pattern folder.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    ws.reinitialise();
+    TStitch* st = ws.Stitch.get();
+    st->PatternsPath = folder;
+    ws.Pattern.BackStitches.clear();
+    st->Title = st->DefaultTitle;
+    st->comment.clear();
+
+    const QFileInfo fi(fileName);
+    st->SetFileName(fi.path() + QLatin1Char('/') + fi.completeBaseName() + ws.g.Extension);
+    const QString ext = fi.suffix().toLower();
+    if (ext == QLatin1String("tsd") || ext == QLatin1String("tsdp")) {
+        LoadTSD(ws, fileName);
+        st->SetFileSaved(true);
+    }
+    st->fileMode = fmOpen;
+    st->FileNameAssigned = true;
+}
+
+bool MenuTemplateClick(TWorkspace& ws)
+{
+    if (!ws.Check())
+        return false;
+    const auto chosen = ws.prompts.chooseOpenFileName(ws.dialogFolder(ws.Stitch->PatternsPath), openDialogFilter(ws));
+    if (!chosen)
+        return false;
+    OpenFile(ws, *chosen);
+    ws.MRUListInsert(*chosen);
+    return true;
+}
+
+bool MenuMRUClick(TWorkspace& ws, const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile() || !ws.Check())
+        return false;
+    OpenFile(ws, fileName);
+    ws.MRUListInsert(fileName);
+    return true;
+}
+
+namespace {
+
+// The dialog part shared by "Save" of an unnamed chart and "Save as ...":
+// returns the final file name, or nothing when the user backs out.
+std::optional<QString> askSaveName(TWorkspace& ws)
+{
+    TStitch& st = *ws.Stitch;
+    const QString folder = ws.dialogFolder(st.SavePath);
+    const auto chosen =
+        ws.prompts.chooseSaveFileName(folder, QFileInfo(st.filename()).fileName(), saveDialogFilter(ws), ws.g.Extension);
+    if (!chosen)
+        return std::nullopt;
+    st.SavePath = folder;
+    const QString finalName = withChartExtension(*chosen, ws.g.Extension);
+    if (QFileInfo::exists(finalName)
+        && ws.prompts.askYesNoCancel(ws.translate("File already exists, do you want to replace it?"))
+            != TUserPrompts::mrYes)
+        return std::nullopt;
+    return finalName;
+}
+
+} // namespace
+
+bool MenuSaveClick(TWorkspace& ws)
+{
+    TStitch& st = *ws.Stitch;
+    if (st.FileNameAssigned) {
+        if (st.fileSaved())
+            return false;
+        SaveTSD(st, ws.Pattern, st.filename());
+        st.SetFileSaved(true);
+        ws.MRUListInsert(st.filename());
+        return true;
+    }
+    const auto name = askSaveName(ws);
+    if (!name)
+        return false;
+    // Written before the chart takes the new name, so a failed save changes nothing.
+    SaveTSD(st, ws.Pattern, *name);
+    st.SetFileName(*name);
+    st.FileNameAssigned = true;
+    st.SetFileSaved(true);
+    ws.MRUListInsert(*name);
+    return true;
+}
+
+bool MenuSaveAsClick(TWorkspace& ws)
+{
+    TStitch& st = *ws.Stitch;
+    const auto name = askSaveName(ws);
+    if (!name)
+        return false;
+    SaveTSD(st, ws.Pattern, *name);
+    st.SetFileName(*name);
+    st.SetFileSaved(true);
+    ws.MRUListInsert(*name);
+    return true;
+}
+
+} // namespace tessaro

@@ -1,0 +1,586 @@
+#include "TsdFile.h"
+
+#include "ByteStream.h"
+#include "core/ColorUsage.h"
+#include "core/Errors.h"
+#include "core/Pattern.h"
+#include "core/Stitch.h"
+#include "core/Win1252.h"
+#include "core/Workspace.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace tessaro {
+
+namespace {
+
+// ---------------------------------------------------------------- writing
+
+void writeText(TByteWriter& out, const QString& s)
+{
+    QByteArray b = encodeWin1252(s);
+    // Longer strings could not be read back; the format never carries them.
+    if (b.size() > kTsdMaxString)
+        b.truncate(kTsdMaxString);
+    out.i32(int32_t(b.size()));
+    out.bytes(b.constData(), b.size());
+}
+
+// Starts a block: returns the position of its header so that endBlock can fill in the sizes.
+qsizetype beginBlock(TByteWriter& out, const char* id, uint8_t version)
+{
+    const qsizetype start = out.pos();
+    out.bytes(id, 4);
+    out.u8(version);
+    out.u8(0);
+    out.u8(0);
+    out.u8(0);
+    out.i32(0);
+    out.i32(0);
+    return start;
+}
+
+void endBlock(TByteWriter& out, qsizetype start)
+{
+    const int32_t size = int32_t(out.pos() - start);
+    out.patchI32(start + 8, size);
+    out.patchI32(start + 12, size);
+}
+
+// Cell values of a rectangle of a layer as colour indices, appended in one go.
+void writeIndices(TByteWriter& out, const TLayer& layer, int left, int top, int right, int bottom, TColor32 empty,
+                  const TColorTable& colors)
+{
+    const qsizetype n = qsizetype(right - left) * qsizetype(bottom - top);
+    QByteArray& buf = out.buffer();
+    const qsizetype at = buf.size();
+    buf.resize(at + n * 4);
+    char* dst = buf.data() + at;
+    uint32_t lastValue = 0;
+    int32_t lastIndex = -1;
+    bool haveLast = false;
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* row = layer.row(y);
+        for (int x = left; x < right; ++x) {
+            const uint32_t v = row[x];
+            int32_t index;
+            if (v == empty) {
+                index = -1;
+            } else if (haveLast && v == lastValue) {
+                index = lastIndex;
+            } else {
+                const TColorInfo* info = colors.find(v);
+                // A cell whose colour left the table cannot be named; it is saved empty.
+                index = info ? info->Ord : -1;
+                lastValue = v;
+                lastIndex = index;
+                haveLast = true;
+            }
+            const uint32_t u = uint32_t(index);
+            dst[0] = char(u & 0xFF);
+            dst[1] = char((u >> 8) & 0xFF);
+            dst[2] = char((u >> 16) & 0xFF);
+            dst[3] = char(u >> 24);
+            dst += 4;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- reading
+
+QString readText(TByteReader& in, const char* what)
+{
+    int32_t n = 0;
+    if (!in.i32(n) || n <= 0)
+        return QString();
+    if (n > kTsdMaxString)
+        throw EFileError(QStringLiteral("The file is damaged: the text \"%1\" claims %2 bytes.")
+                             .arg(QLatin1String(what))
+                             .arg(n));
+    in.require(n, QLatin1String(what));
+    const QString s = decodeWin1252(in.data() + in.pos(), n);
+    in.skip(n);
+    return s;
+}
+
+void readHeader(TByteReader& in, TBlockHeader& h)
+{
+    for (char& c : h.ID) {
+        uint8_t b = 0;
+        if (in.u8(b))
+            c = char(b);
+    }
+    in.u8(h.version);
+    in.u8(h.compression);
+    in.u8(h.subblocktype);
+    in.u8(h.unused);
+    in.i32(h.LLength);
+    in.i32(h.PLength);
+}
+
+// A table of `count` entries of at least `entrySize` bytes each must fit in what follows.
+void requireTable(const TByteReader& in, int32_t count, int entrySize, const char* what)
+{
+    if (count < 0)
+        throw EFileError(QStringLiteral("The file is damaged: %1 has a negative count.").arg(QLatin1String(what)));
+    in.require(int64_t(count) * entrySize, QLatin1String(what));
+}
+
+std::vector<int16_t> readIndices(TByteReader& in, int64_t count, const char* what)
+{
+    in.require(count * 4, QLatin1String(what));
+    std::vector<int16_t> out(static_cast<size_t>(count));
+    const char* p = in.data() + in.pos();
+    for (int64_t i = 0; i < count; ++i, p += 4) // low 16 bits, sign-extended
+        out[size_t(i)] = int16_t(uint16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8)));
+    in.skip(count * 4);
+    return out;
+}
+
+void readPoint(TByteReader& in, TPoint& p)
+{
+    in.i32(p.x);
+    in.i32(p.y);
+}
+
+} // namespace
+
+// ====================================================================== write
+
+QByteArray buildTSD(TStitch& stitch, const TPattern& pattern)
+{
+    return buildTSD(stitch, pattern, QRect(0, 0, pattern.width(), pattern.height()));
+}
+
+QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& requested)
+{
+    const QRect area = requested.intersected(QRect(0, 0, pattern.width(), pattern.height()));
+    const int left = area.isEmpty() ? 0 : area.left();
+    const int top = area.isEmpty() ? 0 : area.top();
+    const int right = area.isEmpty() ? 0 : area.left() + area.width();
+    const int bottom = area.isEmpty() ? 0 : area.top() + area.height();
+    const int w = right - left, h = bottom - top;
+
+    TByteWriter out;
+    out.reserve(qsizetype(w) * h * 4 * 5 + 4096 + qsizetype(stitch.Colors.size()) * 48);
+    out.bytes("HDSF", 4);
+    const qsizetype fileStart = beginBlock(out, "TSDT", 0);
+
+    const TCharacters* chars = stitch.chars.get();
+    const qsizetype head = beginBlock(out, "HEAD", kTsdHeadVersion);
+    writeText(out, stitch.colorsname());
+    writeText(out, chars ? chars->CharsName() : QString());
+    writeText(out, chars ? chars->FontSettings().FontName : QString());
+    out.u16(uint16_t(chars ? chars->FontSettings().GetFontStyleForCsv() : 1));
+    out.u16(chars ? chars->fontcharset() : 0);
+    out.i32(stitch.usedColors());
+    out.i32(0); // fWhite
+    out.i32(0); // fBlack
+    out.i32(w);
+    out.i32(h);
+    writeText(out, QString()); // Title
+    writeText(out, QString()); // Description
+    writeText(out, QStringLiteral("Arial"));
+    out.i32(16);
+    out.u16(0);
+    out.u16(1);
+    writeText(out, QStringLiteral("Arial"));
+    out.i32(12);
+    out.u16(0);
+    out.u16(1);
+    out.f64(stitch.len);
+    out.f64(stitch.baseLen);
+    out.i32(int32_t(Color32ToColor(stitch.BackGroundColor)));
+    out.f64(stitch.backlen);
+    out.f64(stitch.designGrid);
+    endBlock(out, head);
+
+    const qsizetype charBlock = beginBlock(out, "CHAR", 0);
+    writeText(out, chars ? chars->characters() : QString());
+    endBlock(out, charBlock);
+
+    // Colours by palette order; the position in this list is the colour index.
+    std::vector<std::pair<TColorKey, TColorInfo*>> order;
+    order.reserve(stitch.Colors.size());
+    for (auto& [key, info] : stitch.Colors)
+        order.emplace_back(key, &info);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second->orderID < b.second->orderID; });
+    const qsizetype colo = beginBlock(out, "COLO", 1);
+    out.i32(int32_t(order.size()));
+    for (size_t i = 0; i < order.size(); ++i) {
+        TColorInfo& info = *order[i].second;
+        info.Ord = int32_t(i);
+        info.matchColor = order[i].first;
+        writeText(out, info.colorName);
+        writeText(out, info.colorID);
+        out.i32(int32_t(order[i].first));
+        out.i32(info.charID);
+    }
+    endBlock(out, colo);
+
+    const qsizetype pixd = beginBlock(out, "PIXD", 0);
+    writeIndices(out, pattern.FinalBitmap, left, top, right, bottom, stitch.BackGroundColor, stitch.Colors);
+    endBlock(out, pixd);
+
+    const int dx = -2 * left, dy = -2 * top;
+    const qsizetype back = beginBlock(out, "BACK", 0);
+    out.i32(int32_t(pattern.BackStitches.size()));
+    for (const TBackStitch& b : pattern.BackStitches) {
+        out.i32(b.FromPoint.x + dx);
+        out.i32(b.FromPoint.y + dy);
+        out.i32(b.ToPoint.x + dx);
+        out.i32(b.ToPoint.y + dy);
+        out.i32(b.Color);
+    }
+    endBlock(out, back);
+
+    const qsizetype quar = beginBlock(out, "QUAR", 0);
+    writeIndices(out, pattern.QBitmap, 2 * left, 2 * top, 2 * right, 2 * bottom, stitch.BackGroundColor, stitch.Colors);
+    endBlock(out, quar);
+
+    const qsizetype titl = beginBlock(out, "TITL", 0);
+    writeText(out, stitch.Title);
+    out.i32(int32_t(stitch.comment.size()));
+    for (const QString& line : stitch.comment)
+        writeText(out, line);
+    endBlock(out, titl);
+
+    const qsizetype frkn = beginBlock(out, "FRKN", 0);
+    out.i32(int32_t(pattern.frenchKnotes.size()));
+    for (const TFrenchKnot& k : pattern.frenchKnotes) {
+        out.i32(k.Center.x + dx);
+        out.i32(k.Center.y + dy);
+        out.i32(k.Color);
+    }
+    endBlock(out, frkn);
+
+    const qsizetype rhodes = beginBlock(out, "BACK", 0);
+    out.i32(int32_t(pattern.Rhodes.size()));
+    for (const TRhode& r : pattern.Rhodes) {
+        out.i32(r.width);
+        out.i32(r.height);
+        out.i32(r.color);
+        out.i32(int32_t(r.stitches.size()));
+        for (const TBackStitch& s : r.stitches) {
+            out.i32(s.FromPoint.x + dx);
+            out.i32(s.FromPoint.y + dy);
+            out.i32(s.ToPoint.x + dx);
+            out.i32(s.ToPoint.y + dy);
+        }
+    }
+    endBlock(out, rhodes);
+
+    const int32_t total = int32_t(out.pos() - 4);
+    out.patchI32(fileStart + 8, total);
+    out.patchI32(fileStart + 12, total);
+    return std::move(out.buffer());
+}
+
+void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, f.errorString()));
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw EFileError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
+}
+
+void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
+{
+    writeFileAtomically(fileName, buildTSD(stitch, pattern));
+}
+
+void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area)
+{
+    writeFileAtomically(fileName, buildTSD(stitch, pattern, area));
+}
+
+// ====================================================================== read
+
+void ReadTSD(TTsdFile& file, const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
+    ReadTSDFromBytes(file, bytes);
+}
+
+void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
+{
+    TByteReader in(bytes.constData(), bytes.size());
+    for (char& c : f.Header) {
+        uint8_t b = 0;
+        if (in.u8(b))
+            c = char(b);
+    }
+    readHeader(in, f.FileHeader);
+    readHeader(in, f.MainBlockHeader);
+    const int v = f.MainBlockHeader.version;
+
+    f.colorsname = readText(in, "palette name");
+    f.CharsName = readText(in, "symbol set name");
+    f.FontSettings.FontName = readText(in, "font name");
+    uint16_t style = 0;
+    if (in.u16(style))
+        f.FontSettings.SetFontStyleForCsv(style);
+    in.u16(f.fontCharset);
+    in.i32(f.usedColors);
+    in.i32(f.fWhite);
+    in.i32(f.fBlack);
+    in.i32(f.width);
+    in.i32(f.height);
+    if (f.width < 0 || f.height < 0)
+        throw EFileError(QStringLiteral("The file is damaged: the chart size %1 x %2 is impossible.")
+                             .arg(f.width)
+                             .arg(f.height));
+    f.Title = readText(in, "title");
+    f.Description = readText(in, "description");
+    f.tfontname = readText(in, "title font");
+    in.i32(f.tfontSize);
+    in.u16(f.TFontStyle);
+    in.u16(f.TFontCharset);
+    f.cfontname = readText(in, "comment font");
+    in.i32(f.cfontSize);
+    in.u16(f.cfontStyle);
+    in.u16(f.cfontCharset);
+    if (v > 0) {
+        in.f64(f.stitchLen);
+        in.f64(f.stitchBaseLen);
+    }
+    if (v > 1)
+        in.i32(f.bg);
+    if (v > 2)
+        in.f64(f.stitchBackLen);
+    if (v > 6)
+        in.f64(f.designGrid);
+
+    readHeader(in, f.CharactersBlockHeader);
+    f.characters = readText(in, "symbols");
+
+    readHeader(in, f.ColorsBlockHeader);
+    f.colorsBlockVersion = f.ColorsBlockHeader.version;
+    int32_t count = 0;
+    in.i32(count);
+    requireTable(in, count, 16, "the colour table");
+    for (int32_t i = 0; i < count; ++i) {
+        TColorInfo info;
+        info.colorName = readText(in, "colour name");
+        if (f.colorsBlockVersion == 0) {
+            int32_t number = 0;
+            in.i32(number);
+            info.colorID = QString::number(number);
+        } else {
+            info.colorID = readText(in, "colour number");
+        }
+        int32_t key = 0;
+        in.i32(key);
+        in.i32(info.charID);
+        info.matchColor = TColorKey(key);
+        info.orderID = i;
+        f.Colors.set(i, info);
+    }
+
+    readHeader(in, f.PixelsBlockHeader);
+    const int64_t cells = int64_t(f.width) * f.height;
+    f.Pixels = readIndices(in, cells, "the cells");
+
+    if (v >= 3 && !in.atEnd()) {
+        readHeader(in, f.BackStitchesBlockHeader);
+        count = 0;
+        in.i32(count);
+        requireTable(in, count, 20, "the backstitches");
+        f.BackStitches.resize(size_t(count));
+        const int scale = v < 6 ? 2 : 1; // older files count in whole cells
+        for (TBackStitch& b : f.BackStitches) {
+            readPoint(in, b.FromPoint);
+            readPoint(in, b.ToPoint);
+            in.i32(b.Color);
+            b.FromPoint.x *= scale;
+            b.FromPoint.y *= scale;
+            b.ToPoint.x *= scale;
+            b.ToPoint.y *= scale;
+        }
+    }
+    if (v >= 4 && !in.atEnd()) {
+        readHeader(in, f.QuarterStitchesBlockHeader);
+        f.QuarterStitchesPixels = readIndices(in, cells * 4, "the quarter stitches");
+    }
+    if (v >= 5 && !in.atEnd()) {
+        readHeader(in, f.TitleBlockHeader);
+        f.hasTitleBlock = true;
+        f.patternTitle = readText(in, "title");
+        count = 0;
+        in.i32(count);
+        requireTable(in, count, 4, "the comment");
+        for (int32_t i = 0; i < count; ++i)
+            f.comment << readText(in, "comment line");
+    }
+    if (v >= 6 && !in.atEnd()) {
+        readHeader(in, f.FrenchKnotsBlockHeader);
+        count = 0;
+        in.i32(count);
+        requireTable(in, count, 12, "the French knots");
+        f.frenchKnots.resize(size_t(count));
+        for (TFrenchKnot& k : f.frenchKnots) {
+            readPoint(in, k.Center);
+            in.i32(k.Color);
+        }
+    }
+    if (v >= 6 && !in.atEnd()) {
+        readHeader(in, f.RhodesBlockHeader);
+        count = 0;
+        in.i32(count);
+        requireTable(in, count, 16, "the Rhodes stitches");
+        f.Rhodes.reserve(size_t(count));
+        for (int32_t i = 0; i < count; ++i) {
+            TRhode r;
+            in.i32(r.width);
+            in.i32(r.height);
+            in.i32(r.color);
+            int32_t s = 0;
+            in.i32(s);
+            requireTable(in, s, 16, "a Rhodes stitch");
+            r.stitches.resize(size_t(s));
+            for (TBackStitch& b : r.stitches) {
+                readPoint(in, b.FromPoint);
+                readPoint(in, b.ToPoint);
+                b.Color = r.color; // drawn in the Rhodes stitch's colour
+            }
+            f.Rhodes.push_back(std::move(r));
+        }
+    }
+}
+
+// ====================================================================== load
+
+namespace {
+
+const TCharacterInfo& findSymbolSet(const TStitch& stitch, const QString& fileSetName)
+{
+    static const QStringList standard = {QStringLiteral("Standard Art Symbole"), QStringLiteral("Standard Symbole")};
+    const bool isStandard = standard.contains(fileSetName, Qt::CaseInsensitive);
+    const QString wanted = isStandard ? stitch.defaultCharacters : fileSetName;
+    if (const TCharacterInfo* info = stitch.Characters().find(wanted))
+        return *info;
+    throw EFileError(QStringLiteral("Symbol set \"%1\" not found.").arg(wanted));
+}
+
+QString currentSymbolFontName(const QString& name)
+{
+    static const QStringList older = {QStringLiteral("BrenlowArtSymbols200"), QStringLiteral("BrenlowStitchSymbols"),
+                                      QStringLiteral("BrenlowArtSymbols110"), QStringLiteral("BrenlowArtSymbols")};
+    return older.contains(name, Qt::CaseInsensitive) ? QStringLiteral("BrenlowArtSymbols200") : name;
+}
+
+// Colour key per colour index; -1 where the file's table has no such index.
+using TIndexKeys = std::vector<int64_t>;
+
+void fillLayer(TLayer& layer, const std::vector<int16_t>& indices, const TIndexKeys& keyOfIndex, TColor32 empty)
+{
+    const size_t n = std::min(indices.size(), layer.values().size());
+    uint32_t* dst = layer.row(0);
+    for (size_t i = 0; i < n; ++i) {
+        const int idx = indices[i];
+        if (idx == -1)
+            dst[i] = empty;
+        else if (idx >= 0 && size_t(idx) < keyOfIndex.size() && keyOfIndex[size_t(idx)] >= 0)
+            dst[i] = uint32_t(keyOfIndex[size_t(idx)]);
+        // else: an index outside the colour table leaves the cell at 0
+    }
+}
+
+} // namespace
+
+void LoadTSD(TWorkspace& ws, const QString& fileName)
+{
+    ws.ResetGUI();
+    TTsdFile file;
+    ReadTSD(file, fileName);
+
+    TStitch& st = *ws.Stitch;
+    // Resolve the symbol set first, so that a missing one fails before anything changes.
+    const TCharacterInfo& symbolSet = findSymbolSet(st, file.CharsName);
+
+    st.designGrid = file.designGrid != 0 ? file.designGrid : st.GridSizeDefault;
+    if (file.hasTitleBlock) {
+        st.Title = file.patternTitle;
+        st.comment << file.comment;
+    }
+
+    const TColor32 background = Color32(TColorKey(file.bg));
+    TPattern& p = ws.Pattern;
+    p.FinalBitmap.setSize(file.width, file.height, 0);
+    p.QBitmap.setSize(2 * file.width, 2 * file.height, background);
+
+    // Colour index -> key, for the indices the table defines.
+    int32_t maxIndex = -1;
+    for (const auto& [index, info] : file.Colors) {
+        (void)info;
+        maxIndex = std::max(maxIndex, index);
+    }
+    TIndexKeys keyOfIndex(size_t(maxIndex + 1), -1);
+    for (const auto& [index, info] : file.Colors)
+        if (index >= 0)
+            keyOfIndex[size_t(index)] = int64_t(info.matchColor);
+    fillLayer(p.FinalBitmap, file.Pixels, keyOfIndex, background);
+    fillLayer(p.QBitmap, file.QuarterStitchesPixels, keyOfIndex, background);
+
+    p.BackStitches.insert(p.BackStitches.end(), file.BackStitches.begin(), file.BackStitches.end());
+    p.frenchKnotes.insert(p.frenchKnotes.end(), file.frenchKnots.begin(), file.frenchKnots.end());
+    for (const TRhode& r : file.Rhodes)
+        p.Rhodes.push_back(r.Clone());
+
+    st.BackGroundColor = background;
+    st.setColorsName(file.colorsname);
+
+    st.Colors.clear();
+    constexpr TColorKey kDrawColorMarker = 0xFFFFFF;
+    TColorKey draw = kDrawColorMarker;
+    for (const auto& [index, info] : file.Colors) {
+        (void)index;
+        const TColorKey key = info.matchColor;
+        if (TColorInfo* existing = st.Colors.find(key)) {
+            if (info.charID != -1 && existing->charID == -1)
+                *existing = info;
+        } else {
+            st.Colors.add(key, info);
+            if (draw == kDrawColorMarker)
+                draw = key;
+        }
+    }
+    st.SetDrawColor(draw);
+
+    if (const TPalette* palette = st.ColorPalettes.find(file.colorsname)) {
+        for (const auto& [key, info] : *palette)
+            if (!st.Colors.contains(key))
+                st.Colors.add(key, info);
+    } else {
+        st.ColorPalettes.add(file.colorsname, st.Colors);
+    }
+
+    st.chars = std::make_unique<TCharacters>(symbolSet.characters, &st.Language);
+    st.setColorsName(file.colorsname);
+    TFontSettings font = file.FontSettings;
+    font.FontName = currentSymbolFontName(font.FontName);
+    st.chars->SetFontSettings(font);
+    st.chars->SetCharsName(file.CharsName);
+    st.chars->setFontcharset(uint8_t(file.fontCharset));
+
+    st.len = 0.01;
+    st.backlen = 0.01;
+    st.baseLen = 0;
+
+    if (CalcColorUsage(st, p) > 0)
+        ws.prompts.showMessage(QStringLiteral("!"));
+    if (!p.arrColorSymbol.empty())
+        st.SetDrawColor(p.arrColorSymbol.front().Color);
+    p.notifyReplaced();
+}
+
+} // namespace tessaro
