@@ -59,6 +59,8 @@ void TWorkspace::startUp(bool firstRun, const QString& commandLineFile)
         prompts.showMessage(translate("Software was not installed properly. Please reinstall."));
         terminateRequested = true;
     }
+    if (loadData)
+        loadData(*Stitch);
     emit stitchReplaced();
 
     Pattern.clearStitchLists();

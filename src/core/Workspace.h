@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     bool terminateRequested = false;
     // Folder the program runs from, used when the settings do not name one.
     QString programFolder;
+    // Fills the fresh TStitch with palettes and symbol sets during start-up.
+    std::function<void(TStitch&)> loadData;
 
     // The headless start-up sequence. With `firstRun` the chart named by
     // `commandLineFile` (if any) is opened, else an empty 50 x 50 chart is made.

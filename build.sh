@@ -1,0 +1,58 @@
+#!/bin/sh
+# One-stop set-up for a fresh Debian 12 machine.
+#   ./build.sh run [ARGS]   install what is needed, build, install, start Tessaro
+#   ./build.sh test         install what is needed, build, run every test
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+build_dir=${TESSARO_BUILD_DIR:-"$here/build"}
+prefix=${TESSARO_PREFIX:-"$HOME/.local"}
+
+# Debian packages the build, the tests and the program need.
+packages="cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth"
+
+install_packages() {
+    missing=""
+    for p in $packages; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends $missing
+}
+
+configure_and_build() {
+    cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DTESSARO_BUILD_TESTS="$1"
+    cmake --build "$build_dir"
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+case "$command" in
+run)
+    install_packages
+    configure_and_build OFF
+    cmake --install "$build_dir" >/dev/null
+    if [ $# -eq 0 ]; then
+        exec "$prefix/bin/tessaro-cli" --help
+    fi
+    exec "$prefix/bin/tessaro-cli" "$@"
+    ;;
+test)
+    install_packages
+    configure_and_build ON
+    cd "$build_dir"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
+    ;;
+*)
+    echo "usage: $0 run [ARGS] | test" >&2
+    exit 2
+    ;;
+esac

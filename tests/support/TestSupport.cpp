@@ -1,0 +1,98 @@
+#include "TestSupport.h"
+
+namespace tessaro::test {
+
+TUserPrompts::TAnswer TScriptedPrompts::askYesNoCancel(const QString& text)
+{
+    questions << text;
+    if (answers.empty())
+        return mrCancel;
+    const TAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<QString> TScriptedPrompts::chooseSaveFileName(const QString& folder, const QString& proposedName,
+                                                            const QString&, const QString&)
+{
+    saveFolders << folder;
+    saveProposals << proposedName;
+    const QString n = saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    if (n.isEmpty())
+        return std::nullopt;
+    return n;
+}
+
+std::optional<QString> TScriptedPrompts::chooseOpenFileName(const QString& folder, const QString&)
+{
+    openFolders << folder;
+    const QString n = openNames.isEmpty() ? QString() : openNames.takeFirst();
+    if (n.isEmpty())
+        return std::nullopt;
+    return n;
+}
+
+void TScriptedPrompts::showMessage(const QString& text)
+{
+    messages << text;
+}
+
+void writeInstallerSettings(TSettingsStore& store, int maxColors)
+{
+    TRegistry reg(store);
+    reg.OpenKey(QStringLiteral("SOFTWARE\\BRENLOW Orvessa\\Merivan\\6\\General"), true);
+    reg.WriteString(QStringLiteral("AppDataPath"), QStringLiteral("/data/"));
+    reg.WriteInteger(QStringLiteral("maxColors"), maxColors);
+    reg.WriteString(QStringLiteral("DefaultColorTable"), QStringLiteral("Test v1"));
+    reg.WriteString(QStringLiteral("DefaultCharacterMap"), QStringLiteral("Test Symbols"));
+    reg.WriteString(QStringLiteral("InstallPath"), QStringLiteral("/opt/tessaro/"));
+    reg.CloseKey();
+}
+
+TPalette makePalette(int count, TCharMapping mapping)
+{
+    TPalette p;
+    for (int i = 0; i < count; ++i) {
+        TColorInfo c;
+        c.colorID = QString::number(i + 1);
+        c.colorName = QStringLiteral("Colour %1").arg(i + 1);
+        c.orderID = i;
+        c.charID = mapping == cmDynamic ? -1 : i;
+        const TColorKey key = makeColorKey(uint8_t(10 * i), uint8_t(255 - 7 * i), uint8_t(3 * i + 1));
+        c.matchColor = key;
+        p.add(key, c);
+    }
+    return p;
+}
+
+TCharacterInfo makeSymbolSet(const QString& name, int count)
+{
+    TCharacterInfo s;
+    s.Name = name;
+    s.fileName = name + QStringLiteral(".chr");
+    s.FontSettings.FontName = QStringLiteral("BrenlowArtSymbols200");
+    s.fontCharset = 2;
+    for (int i = 0; i < count; ++i)
+        s.characters += QChar(char16_t(0x41 + i));
+    return s;
+}
+
+TWorkspaceFixture::TWorkspaceFixture(bool installed)
+    : store(std::make_unique<TSettingsStore>(dir.filePath(QStringLiteral("settings.ini"))))
+{
+    if (installed)
+        writeInstallerSettings(*store);
+    ws = std::make_unique<TWorkspace>(*store, prompts);
+    ws->loadData = [](TStitch& s) {
+        s.ColorPalettes.add(QStringLiteral("Test v1"), makePalette(20, s.CharMapping()));
+        s.Characters().add(QStringLiteral("Test Symbols"), makeSymbolSet(QStringLiteral("Test Symbols"), 40));
+    };
+    ws->startUp(false);
+}
+
+void TWorkspaceFixture::newChart(int width, int height)
+{
+    ws->CreateNewTemplate(width, height, 3.0, QStringLiteral("Test v1"), QStringLiteral("Test Symbols"));
+}
+
+} // namespace tessaro::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/SettingsStore.h"
+#include "core/UserPrompts.h"
+#include "core/Workspace.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace tessaro::test {
+
+// Answers questions and dialogs from a script and records what was asked.
+class TScriptedPrompts : public TUserPrompts {
+public:
+    std::deque<TAnswer> answers;                         // for askYesNoCancel
+    QStringList saveNames; // for chooseSaveFileName; an empty name cancels
+    QStringList openNames; // for chooseOpenFileName; an empty name cancels
+    QStringList questions, messages, saveFolders, saveProposals, openFolders;
+
+    TAnswer askYesNoCancel(const QString& text) override;
+    std::optional<QString> chooseSaveFileName(const QString& folder, const QString& proposedName,
+                                              const QString& filter, const QString& defaultExtension) override;
+    std::optional<QString> chooseOpenFileName(const QString& folder, const QString& filter) override;
+    void showMessage(const QString& text) override;
+};
+
+// The key the installer creates, with the values it writes.
+void writeInstallerSettings(TSettingsStore& store, int maxColors = 500);
+
+// A small palette: `count` colours with identifiers "1".."count" in file order.
+TPalette makePalette(int count, TCharMapping mapping = cmByCharList);
+// A symbol set of `count` distinct symbols.
+TCharacterInfo makeSymbolSet(const QString& name, int count);
+
+// A temporary settings file, scripted prompts and a workspace started on them;
+// every start-up loads one palette ("Test v1", 20 colours) and one symbol set
+// ("Test Symbols", 40 symbols) in place of installed data.
+struct TWorkspaceFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TSettingsStore> store;
+    TScriptedPrompts prompts;
+    std::unique_ptr<TWorkspace> ws;
+
+    explicit TWorkspaceFixture(bool installed = true);
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // A new empty chart with the test palette and symbol set.
+    void newChart(int width = 10, int height = 8);
+    TStitch& st() { return *ws->Stitch; }
+    TPattern& pattern() { return ws->Pattern; }
+};
+
+} // namespace tessaro::test
