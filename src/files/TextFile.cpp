@@ -1,0 +1,124 @@
+#include "TextFile.h"
+
+#include "TsdFile.h"
+#include "core/Errors.h"
+#include "core/Win1252.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace tessaro {
+
+namespace {
+
+QByteArray readAllBytes(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
+    return bytes;
+}
+
+bool isBlank(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 32;
+}
+
+} // namespace
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QStringList readWin1252Lines(const QString& fileName)
+{
+    return splitLines(decodeWin1252(readAllBytes(fileName)));
+}
+
+QStringList readTextLinesWithBom(const QString& fileName)
+{
+    const QByteArray bytes = readAllBytes(fileName);
+    auto decode = [&](QStringConverter::Encoding e, int skip) {
+        QStringDecoder d(e);
+        return QString(d.decode(QByteArrayView(bytes).sliced(skip)));
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return splitLines(decode(QStringConverter::Utf8, 3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return splitLines(decode(QStringConverter::Utf16LE, 2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return splitLines(decode(QStringConverter::Utf16BE, 2));
+    return splitLines(decodeWin1252(bytes));
+}
+
+void writeWin1252Lines(const QString& fileName, const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += encodeWin1252(l) + "\r\n";
+    writeFileAtomically(fileName, out);
+}
+
+QStringList splitFields(const QString& line)
+{
+    QStringList fields;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < n ? line[k] : QChar(0); };
+    while (i < n && isBlank(line[i]))
+        ++i;
+    while (i < n && line[i] != QChar(0)) {
+        QString field;
+        if (line[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (line[i] == QLatin1Char('"')) {
+                    if (at(i + 1) == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && line[i].unicode() > 32 && line[i] != QLatin1Char(','))
+                ++i;
+            field = line.mid(start, i - start);
+        }
+        fields << field;
+        while (i < n && isBlank(line[i]))
+            ++i;
+        if (i < n && line[i] == QLatin1Char(',')) {
+            if (i + 1 >= n)
+                fields << QString(); // a trailing comma ends with an empty field
+            do
+                ++i;
+            while (i < n && isBlank(line[i]));
+        }
+    }
+    return fields;
+}
+
+} // namespace tessaro

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tessaro {
+
+// Lines of a Windows-1252 text file (palettes, symbol sets). Line ends CR LF,
+// LF or CR; a final line end adds no empty line. Throws EFileError when the file
+// cannot be read.
+QStringList readWin1252Lines(const QString& fileName);
+
+// Lines of a text file whose byte-order mark selects UTF-8 or UTF-16 (either
+// order); without one the file is Windows-1252.
+QStringList readTextLinesWithBom(const QString& fileName);
+
+// Splits decoded text into lines as above.
+QStringList splitLines(const QString& text);
+
+// Writes Windows-1252 lines with CR LF line ends, atomically.
+void writeWin1252Lines(const QString& fileName, const QStringList& lines);
+
+// The fields of a palette or symbol-set line: separated by commas; whitespace
+// (any character up to and including the space) around a comma is ignored;
+// outside double quotes a run of whitespace also ends a field; a field that
+// starts with a double quote runs to the matching closing quote, two double
+// quotes inside standing for one.
+QStringList splitFields(const QString& line);
+
+} // namespace tessaro
