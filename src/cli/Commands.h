@@ -8,5 +8,9 @@ namespace tessaro::cli {
 
 // Each command gets its arguments (without the command name) and returns the exit code.
 int runInfo(const QStringList& args, QTextStream& out, QTextStream& err);
+int runSetup(const QStringList& args, QTextStream& out, QTextStream& err);
+int runPalettes(const QStringList& args, QTextStream& out, QTextStream& err);
+int runPalette(const QStringList& args, QTextStream& out, QTextStream& err);
+int runResave(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace tessaro::cli

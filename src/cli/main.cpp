@@ -12,7 +12,13 @@ void usage(QTextStream& err)
     err << "usage: tessaro-cli COMMAND [ARGS]\n"
            "\n"
            "commands:\n"
-           "  info FILE [--cells]   describe a chart file as JSON\n";
+           "  info FILE [--cells]          describe a chart file as JSON\n"
+           "  setup [--from DIR] [--data DIR] [--language FILE]\n"
+           "                               install the data and settings for this user\n"
+           "  palettes [--json]            list the installed palettes\n"
+           "  palette NAME [--json]        list the colours of a palette\n"
+           "  resave IN OUT [--area L,T,R,B]\n"
+           "                               open a chart and save it again (whole or an area)\n";
 }
 
 } // namespace
@@ -31,8 +37,15 @@ int main(int argc, char** argv)
         return args.isEmpty() ? 2 : 0;
     }
     const QString command = args.takeFirst();
-    if (command == QLatin1String("info"))
-        return tessaro::cli::runInfo(args, out, err);
+    using Runner = int (*)(const QStringList&, QTextStream&, QTextStream&);
+    const std::pair<const char*, Runner> commands[] = {
+        {"info", tessaro::cli::runInfo},         {"setup", tessaro::cli::runSetup},
+        {"palettes", tessaro::cli::runPalettes}, {"palette", tessaro::cli::runPalette},
+        {"resave", tessaro::cli::runResave},
+    };
+    for (const auto& [name, run] : commands)
+        if (command == QLatin1String(name))
+            return run(args, out, err);
     err << "tessaro-cli: unknown command " << command << "\n";
     usage(err);
     return 2;

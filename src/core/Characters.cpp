@@ -21,8 +21,7 @@ QString TCharacters::notEnoughSymbolsMessage() const
 {
     return tr("Application can not keep working with current settings of symbols, palette, character mapping mode.")
         + QLatin1Char('\n')
-        + tr("If amount of available symbols < amount of available colors, only Dynamic Mapping of Symbols Mode should "
-             "be used.")
+        + tr("If amount of available symbols < amount of available colors, only Dynamic Mapping of Symbols Mode should be used.")
         + QLatin1Char('\n')
         + tr("However, we strongly suggest to only use our Standard Art Symbols for maximum number of colors.");
 }
@@ -84,6 +83,71 @@ void TCharacters::setCharacters(const QString& characters)
 {
     fcharacters = characters;
     CharsUsed.resize(size_t(characters.size()), false);
+}
+
+} // namespace tessaro
+
+#include "SymbolDrawing.h"
+
+#include <QPainter>
+
+namespace tessaro {
+
+void TCharacters::SetFontName(const QString& name, const TColorTable& colors)
+{
+    ffontname = name;
+    FFontSettings.FontName = name;
+    dic.clear();
+    for (const auto& [key, info] : colors)
+        dic.add(key, TSymbolCacheEntry{info.colorCount > 0, {}});
+}
+
+void TCharacters::SetFontSettings(const TFontSettings& fs, const TColorTable& colors)
+{
+    FFontSettings = fs;
+    SetFontName(fs.FontName, colors);
+}
+
+void TCharacters::setUsed(TColorKey key, bool used)
+{
+    TSymbolCacheEntry* e = dic.find(key);
+    if (!e) {
+        dic.add(key, TSymbolCacheEntry{used, {}});
+        return;
+    }
+    e->used = used;
+    if (!used)
+        e->images = {};
+}
+
+bool TCharacters::isUsed(TColorKey key) const
+{
+    const TSymbolCacheEntry* e = dic.find(key);
+    return e && e->used;
+}
+
+QImage TCharacters::CharToBitmap(TColorKey key, int size, const TColorTable& colors) const
+{
+    const TSymbolCacheEntry* e = dic.find(key);
+    const TColorInfo* info = colors.find(key);
+    if (!e || !e->used || !info || info->charID < 0 || size < kMinCachedSize || size > kMaxCachedSize)
+        return QImage();
+    QImage& img = e->images[size_t(size - kMinCachedSize)];
+    if (!img.isNull())
+        return img;
+    const char16_t symbol = SafeGetChar(info->charID + 1);
+    const int height = 2 * size - 1;
+    QImage out(height, height, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    QFont font = symbolFont(FFontSettings);
+    font.setPointSize(size);
+    p.setFont(font);
+    p.setPen(symbolTextColor(key));
+    p.drawText(QPoint(0, p.fontMetrics().ascent()), QString(QChar(symbol)));
+    p.end();
+    img = out;
+    return img;
 }
 
 } // namespace tessaro

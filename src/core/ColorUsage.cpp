@@ -1,5 +1,6 @@
 #include "ColorUsage.h"
 
+#include "ColorList.h"
 #include "Errors.h"
 #include "Pattern.h"
 #include "Stitch.h"
@@ -104,7 +105,7 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
 
     int used = 0;
     for (auto& [key, info] : stitch.Colors) {
-        (void)key;
+        chars.setUsed(key, info.colorCount > 0);
         if (info.colorCount <= 0)
             continue;
         try {
@@ -117,7 +118,7 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
         ++used;
     }
     stitch.SetUsedColors(used);
-    pattern.notifyColorsChanged();
+    CreateColorSymbols(stitch, pattern);
     return failures;
 }
 

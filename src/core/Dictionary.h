@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash> // std::hash for Qt types
 #include <cstddef>
 #include <optional>
 #include <stdexcept>

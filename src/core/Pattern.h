@@ -65,6 +65,9 @@ public:
     std::vector<TFrenchKnot> frenchKnotes;
     std::vector<TRhode> Rhodes;
     std::vector<TColorSymbols> arrColorSymbol;
+    // The colour list shows every colour of the table, or only the used ones.
+    bool showAllColors = true;
+    TSortMethod arrColorsSortMethod = smPalette;
 
     // Observers are told here; `notify*` lets an operation that changed many
     // things at once send one message at the end.

@@ -77,6 +77,7 @@ public:
     TColor32 BackGroundColor = 0x00FFFFFF;
     TBackGroundMode backGroundMode = bgmNormal;
     TPaletteTable ColorPalettes;
+    TDictionary<QString, QString> paletteFiles; // palette name -> file it was loaded from
     TColorTable Colors;
     std::vector<TSimpleColorInfo> colorsList;
     TLanguageTable Language;
@@ -93,6 +94,7 @@ public:
     QString libraryPath, CharactersPath, PalettesPath, PicturesPath, PatternsPath, RhodesPath, SavePath, FontsPath,
         LanguagesPath, HelpPath, InstallPath;
     QString DefaultLanguage;
+    QString HelpFile; // help of the current language (a folder of pages); empty until one is found
     QString Style;
     int32_t BagSize = 200;
     double GridSizeDefault = 3.0;

@@ -24,3 +24,15 @@ public:
 };
 
 } // namespace tessaro
+
+namespace tessaro {
+
+// The translation table of the running program, for texts made where no TStitch
+// is at hand (file readers, error messages). Set by the workspace on start-up.
+void setCurrentLanguage(TLanguageTable* table);
+TLanguageTable* currentLanguage();
+
+// Translates with the current table; the English text when there is none.
+QString tr(const char* english);
+
+} // namespace tessaro

@@ -142,6 +142,7 @@ enum TApplicationMode { amStitches = 0, amKnitting = 1 };
 enum TCharMapping { cmByCharList = 0, cmDynamic = 1, cmByPalette = 2 };
 enum TGhostMode { smGhost = 0, smShadow = 1 };
 enum TOutlineMode { omRound = 0, omEdges = 1 };
+enum TSortMethod { smPalette = 0, smName = 1, smNumber = 2, smCount = 3 };
 
 // The empty-cell marker of every chart the program creates: opaque white ARGB.
 constexpr TColor32 kDefaultBackground = 0xFFFFFFFFu;

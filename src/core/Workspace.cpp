@@ -1,8 +1,10 @@
 #include "Workspace.h"
 
+#include "ColorList.h"
 #include "Errors.h"
 #include "SettingsStore.h"
 #include "files/FileCommands.h"
+#include "files/InstalledData.h"
 #include "files/TsdFile.h"
 
 #include <QCoreApplication>
@@ -17,10 +19,15 @@ TWorkspace::TWorkspace(TSettingsStore& s, TUserPrompts& p)
     , Stitch(std::make_unique<TStitch>())
 {
     if (QCoreApplication::instance())
-        programFolder = QCoreApplication::applicationDirPath();
+        programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    loadData = [this](TStitch& st) { loadInstalledData(*this, st); };
 }
 
-TWorkspace::~TWorkspace() = default;
+TWorkspace::~TWorkspace()
+{
+    if (currentLanguage() == &Stitch->Language)
+        setCurrentLanguage(nullptr);
+}
 
 void TWorkspace::readInstallFolder(QString& installFolder)
 {
@@ -54,6 +61,7 @@ void TWorkspace::startUp(bool firstRun, const QString& commandLineFile)
     g.installedLanguages.clear();
 
     Stitch = std::make_unique<TStitch>();
+    setCurrentLanguage(&Stitch->Language);
     Stitch->SetFileSaved(false);
     if (!Stitch->ReadGeneralSettings(store, g)) {
         prompts.showMessage(translate("Software was not installed properly. Please reinstall."));
@@ -98,6 +106,7 @@ void TWorkspace::reinitialise()
 
 void TWorkspace::ResetGUI()
 {
+    Pattern.arrColorsSortMethod = smPalette;
     emit resetGUIRequested();
 }
 
@@ -152,17 +161,18 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     if (const TCharacterInfo* set = st.Characters().find(setName)) {
         st.chars = std::make_unique<TCharacters>(set->characters, &st.Language);
         st.chars->SetCharsName(set->Name);
-        st.chars->SetFontSettings(set->FontSettings);
+        st.chars->SetFontSettings(set->FontSettings, st.Colors);
         st.chars->setFontcharset(uint8_t(set->fontCharset));
     } else {
         // No symbol set installed: the chart works, its colours just have no symbols.
         st.chars = std::make_unique<TCharacters>(QString(), &st.Language);
         st.chars->SetCharsName(setName);
+        st.chars->SetFontName(QStringLiteral("BrenlowArtSymbols200"), st.Colors);
     }
 
     Pattern.frenchKnotes.clear();
     Pattern.Rhodes.clear();
-    Pattern.arrColorSymbol.clear();
+    CreateColorSymbols(st, Pattern);
 
     st.SetFileName(newFileName());
     st.FileNameAssigned = false;

@@ -38,7 +38,8 @@ public:
     bool terminateRequested = false;
     // Folder the program runs from, used when the settings do not name one.
     QString programFolder;
-    // Fills the fresh TStitch with palettes and symbol sets during start-up.
+    // Fills the fresh TStitch with language, palettes, symbol sets and the Rhodes
+    // library during start-up: the installed data unless replaced (tests do).
     std::function<void(TStitch&)> loadData;
 
     // The headless start-up sequence. With `firstRun` the chart named by

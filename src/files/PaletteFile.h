@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tessaro {
+
+class TStitch;
+
+// Called with a warning the user should see (one OK button).
+using TWarn = std::function<void(const QString&)>;
+
+// A palette file's name: line 1 without ";$N", plus " v" and the version when
+// line 2 carries ";$V".
+QString paletteNameOf(const QStringList& lines);
+
+// Loads one ".ctb" file into stitch.ColorPalettes (skipped when a palette of that
+// name is already loaded). Returns the palette name. Throws EFileError naming the
+// file and line when a number field is not a decimal integer.
+QString loadPalette(TStitch& stitch, const QString& fileName, const TWarn& warn);
+
+// Loads every "*.ctb" file of PalettesPath after upgrading older ones. Also
+// remembers which file each palette came from.
+void LoadColorPalettes(TStitch& stitch, const TWarn& warn);
+
+// Rewrites every "*.ctb" of the folder that is older than format 6.2.
+void ConvertOldPalettes(const QString& folder);
+// Upgrades one file in place; returns true when it was rewritten.
+bool ConvertPalette(const QString& fileName);
+
+// Reads "CMYK.ini" of PalettesPath into stitch.CMYK (left empty when missing).
+// Throws EFileError on a duplicate colour.
+void loadCMYK(TStitch& stitch);
+
+// Writes a palette file in the form the palette editor uses.
+void writePalette(const QString& fileName, const QString& name, const QString& version,
+                  const std::vector<TSimpleColorInfo>& colors);
+
+} // namespace tessaro
