@@ -40,6 +40,8 @@ run)
     install_packages
     configure_and_build OFF
     cmake --install "$build_dir" >/dev/null
+    # Per-user data and settings (idempotent; keeps what the user changed).
+    "$prefix/bin/tessaro-cli" setup
     if [ $# -eq 0 ]; then
         exec "$prefix/bin/tessaro-cli" --help
     fi
