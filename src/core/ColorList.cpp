@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Pattern.h"
 #include "Stitch.h"
+#include "Translation.h"
 
 #include <algorithm>
 
@@ -95,6 +96,21 @@ void RemoveFromColorSymbols(TStitch& stitch, TPattern& pattern, TColorKey key, b
         arrColorsSort(stitch, pattern);
     else
         pattern.notifyColorsChanged();
+}
+
+void changeCharacters(TStitch& stitch, TPattern& pattern, const QString& setName)
+{
+    const TCharacterInfo* set = stitch.Characters().find(setName);
+    if (!set)
+        throw EFileError(tr("Symbol set not found: ") + setName);
+    TCharacters& chars = *stitch.chars;
+    chars.setCharacters(set->characters);
+    chars.SetCharsName(set->Name);
+    chars.setFontcharset(uint8_t(set->fontCharset));
+    // The cache is rebuilt from the counts; rows pick up the new symbols.
+    chars.SetFontSettings(set->FontSettings, stitch.Colors);
+    CreateColorSymbols(stitch, pattern);
+    pattern.notifySymbolsChanged();
 }
 
 void takeSymbol(TStitch& stitch, TPattern& pattern, TColorKey key)

@@ -2,6 +2,8 @@
 
 #include "Types.h"
 
+#include <QString>
+
 namespace tessaro {
 
 class TStitch;
@@ -21,6 +23,11 @@ void RemoveFromColorSymbols(TStitch& stitch, TPattern& pattern, TColorKey key, b
 void arrColorsSort(TStitch& stitch, TPattern& pattern);
 // Orders two colours by a sort method (true when `a` goes first).
 bool colorGoesBefore(TSortMethod method, const TColorInfo& a, const TColorInfo& b);
+
+// Switches the chart to another symbol set (looked up by name): its characters
+// and font replace the current ones, taken marks are kept, colours keep their
+// symbol numbers. Throws EFileError when no set has that name.
+void changeCharacters(TStitch& stitch, TPattern& pattern, const QString& setName);
 
 // The colour's count just went from 0 to more: it takes a symbol (handing out the
 // lowest free one in dynamic mode), joins the colour list and counts as used.

@@ -76,6 +76,7 @@ public:
     void notifyStitchesChanged() { emit stitchesChanged(); }
     void notifyColorsChanged() { emit colorsChanged(); }
     void notifyReplaced() { emit patternReplaced(); }
+    void notifySymbolsChanged() { emit symbolsChanged(); }
 
 signals:
     void cellsChanged(const QRect& cells);
@@ -83,6 +84,7 @@ signals:
     void stitchesChanged();
     void colorsChanged();
     void patternReplaced();
+    void symbolsChanged(); // the symbol set or font changed: symbols must be drawn anew
 };
 
 // On-screen cell size for a zoom value: square in stitch mode; in knitting mode

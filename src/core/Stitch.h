@@ -60,6 +60,15 @@ public:
     int32_t pensize() const { return fPenSize; }
     void SetPenSize(int32_t n);
     TCharMapping CharMapping() const { return FCharMapping; }
+    // Stores a new mapping mode; true when it changed (it takes effect after a
+    // restart, which the caller offers).
+    bool SetCharMapping(TCharMapping mode)
+    {
+        if (mode == FCharMapping)
+            return false;
+        FCharMapping = mode;
+        return true;
+    }
     TColorKey GridLinesColor() const { return FGridLinesColor; }
     void SetGridLinesColor(TColorKey c);
     TColorKey Grid10LineColor() const { return FGrid10LineColor; }
