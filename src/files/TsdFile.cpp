@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
 
 namespace tessaro {
 
@@ -49,41 +52,86 @@ void endBlock(TByteWriter& out, qsizetype start)
     out.patchI32(start + 12, size);
 }
 
+// Cell value -> colour index for the cell loops: open addressing over a
+// power-of-two table, kept at most a quarter full so most lookups hit at once.
+class TIndexOfValue {
+    static constexpr int32_t kFree = INT32_MIN;
+    struct Slot {
+        uint32_t key;
+        int32_t index;
+    };
+
+public:
+    TIndexOfValue(const TColorTable& colors, TColor32 empty)
+    {
+        size_t size = 16;
+        int bits = 4;
+        while (size < 4 * (colors.size() + 1)) {
+            size *= 2;
+            ++bits;
+        }
+        slots_.assign(size, Slot{0, kFree});
+        lookup_ = {slots_.data(), uint32_t(size - 1), 64 - bits};
+        for (const auto& [key, info] : colors)
+            put(key, info.Ord);
+        put(empty, -1); // the empty marker wins over a colour with the same value
+    }
+
+    // Copied into the cell loop, so that the compiler keeps it in registers.
+    struct Lookup {
+        const Slot* entries;
+        uint32_t mask;
+        int shift;
+
+        uint32_t slot(uint32_t v) const { return uint32_t((uint64_t(v) * 0x9E3779B97F4A7C15ull) >> shift); }
+        int32_t find(uint32_t v) const
+        {
+            for (uint32_t i = slot(v);; i = (i + 1) & mask) {
+                const Slot& s = entries[i];
+                if (s.index == kFree)
+                    return -1; // a colour that left the table cannot be named: saved empty
+                if (s.key == v)
+                    return s.index;
+            }
+        }
+    };
+    Lookup lookup() const { return lookup_; }
+
+private:
+    void put(uint32_t key, int32_t index)
+    {
+        uint32_t i = lookup_.slot(key);
+        while (slots_[i].index != kFree && slots_[i].key != key)
+            i = (i + 1) & lookup_.mask;
+        slots_[i] = Slot{key, index};
+    }
+
+    std::vector<Slot> slots_;
+    Lookup lookup_{};
+};
+
 // Cell values of a rectangle of a layer as colour indices, appended in one go.
-void writeIndices(TByteWriter& out, const TLayer& layer, int left, int top, int right, int bottom, TColor32 empty,
-                  const TColorTable& colors)
+void writeIndices(TByteWriter& out, const TLayer& layer, int left, int top, int right, int bottom,
+                  const TIndexOfValue& table)
 {
     const qsizetype n = qsizetype(right - left) * qsizetype(bottom - top);
     QByteArray& buf = out.buffer();
     const qsizetype at = buf.size();
     buf.resize(at + n * 4);
     char* dst = buf.data() + at;
-    uint32_t lastValue = 0;
-    int32_t lastIndex = -1;
-    bool haveLast = false;
+    const TIndexOfValue::Lookup indexOf = table.lookup();
     for (int y = top; y < bottom; ++y) {
         const uint32_t* row = layer.row(y);
-        for (int x = left; x < right; ++x) {
-            const uint32_t v = row[x];
-            int32_t index;
-            if (v == empty) {
-                index = -1;
-            } else if (haveLast && v == lastValue) {
-                index = lastIndex;
+        for (int x = left; x < right; ++x, dst += 4) {
+            const uint32_t u = uint32_t(indexOf.find(row[x]));
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(dst, &u, 4);
             } else {
-                const TColorInfo* info = colors.find(v);
-                // A cell whose colour left the table cannot be named; it is saved empty.
-                index = info ? info->Ord : -1;
-                lastValue = v;
-                lastIndex = index;
-                haveLast = true;
+                dst[0] = char(u & 0xFF);
+                dst[1] = char((u >> 8) & 0xFF);
+                dst[2] = char((u >> 16) & 0xFF);
+                dst[3] = char(u >> 24);
             }
-            const uint32_t u = uint32_t(index);
-            dst[0] = char(u & 0xFF);
-            dst[1] = char((u >> 8) & 0xFF);
-            dst[2] = char((u >> 16) & 0xFF);
-            dst[3] = char(u >> 24);
-            dst += 4;
         }
     }
 }
@@ -133,8 +181,16 @@ std::vector<int16_t> readIndices(TByteReader& in, int64_t count, const char* wha
     in.require(count * 4, QLatin1String(what));
     std::vector<int16_t> out(static_cast<size_t>(count));
     const char* p = in.data() + in.pos();
-    for (int64_t i = 0; i < count; ++i, p += 4) // low 16 bits, sign-extended
-        out[size_t(i)] = int16_t(uint16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8)));
+    int16_t* dst = out.data();
+    for (int64_t i = 0; i < count; ++i, p += 4) { // low 16 bits, sign-extended
+        if constexpr (std::endian::native == std::endian::little) {
+            uint32_t v; // whole words, so that the loop vectorises
+            std::memcpy(&v, p, 4);
+            dst[i] = int16_t(uint16_t(v));
+        } else {
+            dst[i] = int16_t(uint16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8)));
+        }
+    }
     in.skip(count * 4);
     return out;
 }
@@ -221,8 +277,9 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
     }
     endBlock(out, colo);
 
+    const TIndexOfValue indexOf(stitch.Colors, stitch.BackGroundColor);
     const qsizetype pixd = beginBlock(out, "PIXD", 0);
-    writeIndices(out, pattern.FinalBitmap, left, top, right, bottom, stitch.BackGroundColor, stitch.Colors);
+    writeIndices(out, pattern.FinalBitmap, left, top, right, bottom, indexOf);
     endBlock(out, pixd);
 
     const int dx = -2 * left, dy = -2 * top;
@@ -238,7 +295,7 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
     endBlock(out, back);
 
     const qsizetype quar = beginBlock(out, "QUAR", 0);
-    writeIndices(out, pattern.QBitmap, 2 * left, 2 * top, 2 * right, 2 * bottom, stitch.BackGroundColor, stitch.Colors);
+    writeIndices(out, pattern.QBitmap, 2 * left, 2 * top, 2 * right, 2 * bottom, indexOf);
     endBlock(out, quar);
 
     const qsizetype titl = beginBlock(out, "TITL", 0);
@@ -481,18 +538,21 @@ QString currentSymbolFontName(const QString& name)
 // Colour key per colour index; -1 where the file's table has no such index.
 using TIndexKeys = std::vector<int64_t>;
 
-void fillLayer(TLayer& layer, const std::vector<int16_t>& indices, const TIndexKeys& keyOfIndex, TColor32 empty)
+// Fills a layer just set to `fill` from stored indices: -1 is the empty marker,
+// an index the colour table defines gives its key, any other index keeps `fill`.
+void fillLayer(TLayer& layer, uint32_t fill, const std::vector<int16_t>& indices, const TIndexKeys& keyOfIndex,
+               TColor32 empty)
 {
+    // Cell value per index, looked up by its 16 bits.
+    std::vector<uint32_t> valueOf(size_t(1) << 16, fill);
+    for (size_t i = 0; i < std::min(keyOfIndex.size(), size_t(1) << 15); ++i)
+        if (keyOfIndex[i] >= 0)
+            valueOf[i] = uint32_t(keyOfIndex[i]);
+    valueOf[0xFFFF] = empty;
     const size_t n = std::min(indices.size(), layer.values().size());
     uint32_t* dst = layer.row(0);
-    for (size_t i = 0; i < n; ++i) {
-        const int idx = indices[i];
-        if (idx == -1)
-            dst[i] = empty;
-        else if (idx >= 0 && size_t(idx) < keyOfIndex.size() && keyOfIndex[size_t(idx)] >= 0)
-            dst[i] = uint32_t(keyOfIndex[size_t(idx)]);
-        // else: an index outside the colour table leaves the cell at 0
-    }
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = valueOf[uint16_t(indices[i])];
 }
 
 } // namespace
@@ -528,8 +588,8 @@ void LoadTSD(TWorkspace& ws, const QString& fileName)
     for (const auto& [index, info] : file.Colors)
         if (index >= 0)
             keyOfIndex[size_t(index)] = int64_t(info.matchColor);
-    fillLayer(p.FinalBitmap, file.Pixels, keyOfIndex, background);
-    fillLayer(p.QBitmap, file.QuarterStitchesPixels, keyOfIndex, background);
+    fillLayer(p.FinalBitmap, 0, file.Pixels, keyOfIndex, background);
+    fillLayer(p.QBitmap, background, file.QuarterStitchesPixels, keyOfIndex, background);
 
     p.BackStitches.insert(p.BackStitches.end(), file.BackStitches.begin(), file.BackStitches.end());
     p.frenchKnotes.insert(p.frenchKnotes.end(), file.frenchKnots.begin(), file.frenchKnots.end());
