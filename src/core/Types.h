@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tessaro {
@@ -49,6 +50,17 @@ struct TPoint {
     int32_t y = 0;
     bool operator==(const TPoint&) const = default;
 };
+
+struct TPointHash {
+    size_t operator()(const TPoint& p) const noexcept
+    {
+        return std::hash<uint64_t>()((uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y));
+    }
+};
+
+// Point -> colour, in insertion order (cells or quarters with their old colours).
+template <typename V>
+using TPointMap = TDictionary<TPoint, V, TPointHash>;
 
 // A straight thread between two points of the half-cell lattice.
 struct TBackStitch {
@@ -142,6 +154,11 @@ enum TApplicationMode { amStitches = 0, amKnitting = 1 };
 enum TCharMapping { cmByCharList = 0, cmDynamic = 1, cmByPalette = 2 };
 enum TGhostMode { smGhost = 0, smShadow = 1 };
 enum TOutlineMode { omRound = 0, omEdges = 1 };
+enum TMode {
+    modNone = 0, modSelection, modCursor, modDraw, modQDraw, modErase, modPipette, modReplaceColor, modFill,
+    modHighlight, modBackStitch, modOutline, modLine, modRectangle, modCircle, modInlineBorder, modOutlineBorder,
+    modInsert, modFrenchKnot, modRhode
+};
 enum TSortMethod { smPalette = 0, smName = 1, smNumber = 2, smCount = 3 };
 
 // The empty-cell marker of every chart the program creates: opaque white ARGB.

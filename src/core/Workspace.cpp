@@ -1,6 +1,7 @@
 #include "Workspace.h"
 
 #include "ColorList.h"
+#include "edit/Actions.h"
 #include "Errors.h"
 #include "SettingsStore.h"
 #include "files/FileCommands.h"
@@ -17,7 +18,9 @@ TWorkspace::TWorkspace(TSettingsStore& s, TUserPrompts& p)
     : store(s)
     , prompts(p)
     , Stitch(std::make_unique<TStitch>())
+    , Actions(std::make_unique<TActions>(*this))
 {
+    setCurrentLanguage(&Stitch->Language);
     if (QCoreApplication::instance())
         programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     loadData = [this](TStitch& st) { loadInstalledData(*this, st); };
@@ -107,6 +110,7 @@ void TWorkspace::reinitialise()
 void TWorkspace::ResetGUI()
 {
     Pattern.arrColorsSortMethod = smPalette;
+    Actions->Reset();
     emit resetGUIRequested();
 }
 

@@ -15,6 +15,7 @@
 namespace tessaro {
 
 class TSettingsStore;
+class TActions;
 
 // The running program without its windows: settings store, application state,
 // the open chart and the process-wide state beside them. The main window and the
@@ -30,6 +31,7 @@ public:
     TAppGlobals g;
     std::unique_ptr<TStitch> Stitch;
     TPattern Pattern;
+    std::unique_ptr<TActions> Actions; // the undo history
     std::vector<TRhode> RhodesList;
     std::optional<TRhode> selectedRhode;
 

@@ -1,0 +1,255 @@
+#pragma once
+
+#include "Editor.h"
+#include "core/Types.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace tessaro {
+
+class TWorkspace;
+
+using TCellColors = TPointMap<uint32_t>;
+using TPoints = std::vector<TPoint>;
+
+// One undoable user gesture. Creating, undoing or redoing one marks the chart
+// modified (an undo back to the saved state does not make it saved again).
+class TUndoAction {
+public:
+    explicit TUndoAction(TWorkspace& ws);
+    virtual ~TUndoAction() = default;
+    virtual void Undo();
+    virtual void Execute();
+
+protected:
+    TWorkspace& ws;
+    TEditor ed;
+};
+
+// The linear history of actions. A new action drops everything that was undone.
+class TActions : public QObject {
+    Q_OBJECT
+public:
+    explicit TActions(TWorkspace& ws);
+    ~TActions() override;
+
+    int Position() const { return fPosition; }
+    int count() const { return int(fActions.size()); }
+    bool canUndo() const { return fPosition >= 0; }
+    bool canRedo() const { return fPosition < count() - 1; }
+    TUndoAction* at(int i) const { return fActions[size_t(i)].get(); }
+
+    void Undo();
+    void Redo();
+    void ClearUndoAfterPosition();
+    void Reset();
+    void UpdateButtons() { emit buttonsChanged(canUndo(), canRedo()); }
+
+    // Factories: drop the redo tail, create the action (an applying action
+    // performs its change here), append it, advance.
+    void actionDraw(const TCellColors& cross, const TCellColors& quarter, const TCellColors& crossFromQuarter,
+                    uint32_t newColor, uint32_t backColor, TMode mode);
+    void actionErase(const TCellColors& cross, const TCellColors& quarter, const std::vector<TBackStitch>& back,
+                     const std::vector<TRhode>& rhodes, const std::vector<TFrenchKnot>& knots, uint32_t color);
+    void actionFill(const TPoints& cells, uint32_t oldColor, uint32_t newColor, const TCellColors& quarters,
+                    uint32_t backColor);
+    void actionReplaceColor(const TPoints& cells, const std::vector<TBackStitch>& back, uint32_t oldColor,
+                            uint32_t newColor);
+    void actionLine(const TPoints& cells, uint32_t color);
+    void actionOutline(const std::vector<TBackStitch>& stitches, uint32_t color);
+    void actionChangebackgroundColor(const TPoints& cells, const TPoints& quarters, uint32_t oldColor, uint32_t newColor);
+    void actionDrawBackStitch(const TBackStitch& stitch);
+    void actionDrawRhode(const TRhode& rhode);
+    void actionDrawFrenchKnot(const TFrenchKnot& knot);
+    void actionChangePalette(const QString& newPalette);
+    void actionReduceColors(int newCount);
+
+    // Appends an action built by the caller (used by the factories and by the
+    // selection and transformation commands).
+    template <typename A, typename... Args>
+    A& add(Args&&... args)
+    {
+        ClearUndoAfterPosition();
+        auto action = std::make_unique<A>(ws_, std::forward<Args>(args)...);
+        A& ref = *action;
+        fActions.push_back(std::move(action));
+        ++fPosition;
+        UpdateButtons();
+        return ref;
+    }
+
+signals:
+    void buttonsChanged(bool canUndo, bool canRedo);
+
+private:
+    TWorkspace& ws_;
+    int fPosition = -1;
+    std::vector<std::unique_ptr<TUndoAction>> fActions;
+};
+
+// ---------------------------------------------------------------- cell actions
+
+class TDrawAction : public TUndoAction {
+public:
+    TDrawAction(TWorkspace& ws, const TCellColors& cross, const TCellColors& quarter, const TCellColors& crossFromQuarter,
+                uint32_t newColor, uint32_t backColor, TMode mode);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    TCellColors fArrCross, fArrQuarter, fArrCrossFromQuarter;
+    uint32_t fNewColor, fBackColor;
+    TMode fMode;
+};
+
+class TEraseAction : public TUndoAction {
+public:
+    TEraseAction(TWorkspace& ws, const TCellColors& cross, const TCellColors& quarter,
+                 const std::vector<TBackStitch>& back, const std::vector<TRhode>& rhodes,
+                 const std::vector<TFrenchKnot>& knots, uint32_t color);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    TCellColors fCrossArray, fQuarterArray;
+    std::vector<TBackStitch> fBackArray;
+    std::vector<TRhode> fRhodeArray;
+    std::vector<TFrenchKnot> fFrenchKnotArray;
+    uint32_t fColor;
+};
+
+class TFillAction : public TUndoAction {
+public:
+    TFillAction(TWorkspace& ws, const TPoints& cells, uint32_t oldColor, uint32_t newColor, const TCellColors& quarters,
+                uint32_t backColor);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    TPoints fArr;
+    uint32_t fOldColor, fNewColor;
+    TCellColors fQuarterArray;
+    uint32_t fBackColor;
+};
+
+class TReplaceColorAction : public TUndoAction {
+public:
+    TReplaceColorAction(TWorkspace& ws, const TPoints& cells, const std::vector<TBackStitch>& back, uint32_t oldColor,
+                        uint32_t newColor);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    void apply(uint32_t color);
+    TPoints fArr;
+    std::vector<TBackStitch> fArrBack;
+    uint32_t fNewColor, fOldColor;
+};
+
+// Cells of a line, rectangle, circle or border: records, then applies.
+class TLineAction : public TUndoAction {
+public:
+    TLineAction(TWorkspace& ws, const TPoints& cells, uint32_t color);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    TCellColors fArrPoints, fArrQPoints;
+    uint32_t fNewColor;
+};
+
+class TOutlineAction : public TUndoAction {
+public:
+    TOutlineAction(TWorkspace& ws, const std::vector<TBackStitch>& stitches, uint32_t color);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    std::vector<TBackStitch> fArr;
+    uint32_t fNewColor;
+};
+
+class TChangeBackgroundAction : public TUndoAction {
+public:
+    TChangeBackgroundAction(TWorkspace& ws, const TPoints& cells, const TPoints& quarters, uint32_t oldColor,
+                            uint32_t newColor);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    void apply(uint32_t color);
+    TPoints fArr, fArrQuarter;
+    uint32_t fNewColor, fOldColor;
+};
+
+// ---------------------------------------------------------------- stitches
+
+class TDrawBackStitchAction : public TUndoAction {
+public:
+    TDrawBackStitchAction(TWorkspace& ws, const TBackStitch& stitch);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    TBackStitch fBackStitch;
+};
+
+class TDrawRhodeAction : public TUndoAction {
+public:
+    TDrawRhodeAction(TWorkspace& ws, const TRhode& rhode);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    TRhode fRhode;
+};
+
+class TDrawFrenchKnotAction : public TUndoAction {
+public:
+    TDrawFrenchKnotAction(TWorkspace& ws, const TFrenchKnot& knot);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    TFrenchKnot fFrenchKnot;
+};
+
+// ---------------------------------------------------------------- palette-wide
+
+// What a palette switch or a reduction did to one old colour.
+struct TColorChangeInfo {
+    uint32_t oldColor = 0;
+    uint32_t newColor = 0;
+    TPoints points, Qpoints;
+    std::vector<int> backstitches;
+};
+
+class TChangePaletteAction : public TUndoAction {
+public:
+    TChangePaletteAction(TWorkspace& ws, const QString& newPalette);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    void recolor(bool forward);
+    void switchTo(const QString& name, const TColorTable& table);
+    QString fOldPalette, fNewPalette;
+    TColorTable fOldColors; // the chart's table before the switch
+    std::vector<TColorChangeInfo> fArr;
+};
+
+class TReduceColorsAction : public TUndoAction {
+public:
+    TReduceColorsAction(TWorkspace& ws, int newCount);
+    void Undo() override;
+    void Execute() override;
+
+private:
+    void apply(bool forward);
+    std::vector<TColorChangeInfo> fArr;
+};
+
+} // namespace tessaro

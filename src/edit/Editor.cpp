@@ -1,0 +1,257 @@
+#include "Editor.h"
+
+#include "core/ColorList.h"
+#include "core/ColorMath.h"
+#include "core/ColorUsage.h"
+#include "core/Errors.h"
+#include "core/Pattern.h"
+#include "core/Stitch.h"
+#include "core/Translation.h"
+#include "core/Workspace.h"
+
+namespace tessaro {
+
+namespace {
+
+TColorInfo& colorInfo(TStitch& st, uint32_t color)
+{
+    if (TColorInfo* info = st.Colors.find(color))
+        return *info;
+    // Every colour the tools draw with comes from the chart's table.
+    throw ETessaroError(tr("The colour is not part of the design: ") + colorKeyToHex(color));
+}
+
+void checkIndex(int index, size_t size, bool inclusiveEnd)
+{
+    if (index < 0 || size_t(index) > size || (!inclusiveEnd && size_t(index) == size))
+        throw std::out_of_range("stitch list index");
+}
+
+} // namespace
+
+TStitch& TEditor::stitch() const
+{
+    return *ws_.Stitch;
+}
+
+TPattern& TEditor::pattern() const
+{
+    return ws_.Pattern;
+}
+
+uint32_t TEditor::background() const
+{
+    return ws_.Stitch->BackGroundColor;
+}
+
+void TEditor::addUsage(uint32_t color, int count, int backLength, bool refresh)
+{
+    TStitch& st = stitch();
+    TColorInfo& info = colorInfo(st, color);
+    if (info.colorCount == 0 && count > 0)
+        takeSymbol(st, pattern(), color); // may throw before anything changed
+    info.colorCount += count;
+    info.backStitchesCount += backLength;
+    if (refresh)
+        pattern().notifyColorsChanged();
+}
+
+void TEditor::removeUsage(uint32_t color, int count, int backLength, bool refresh, bool resortOnLastUse)
+{
+    TStitch& st = stitch();
+    TColorInfo& info = colorInfo(st, color);
+    const bool wasUsed = info.colorCount > 0;
+    info.colorCount = std::max(0, info.colorCount - count);
+    info.backStitchesCount -= backLength;
+    if (wasUsed && info.colorCount == 0) {
+        releaseSymbol(st, pattern(), color);
+        if (resortOnLastUse || refresh)
+            arrColorsSort(st, pattern());
+    } else if (refresh) {
+        pattern().notifyColorsChanged();
+    }
+}
+
+void TEditor::addQuarterUsage(uint32_t color, bool refresh)
+{
+    TColorInfo& info = colorInfo(stitch(), color);
+    // Two quarters make one stitch: the first of each pair counts.
+    addUsage(color, info.quarterStitchesCount % 2 == 0 ? 1 : 0, 0, refresh);
+    ++info.quarterStitchesCount;
+}
+
+void TEditor::removeQuarterUsage(uint32_t color, bool refresh)
+{
+    TColorInfo& info = colorInfo(stitch(), color);
+    const bool odd = info.quarterStitchesCount % 2 == 1;
+    --info.quarterStitchesCount;
+    removeUsage(color, odd ? 1 : 0, 0, refresh, false);
+}
+
+void TEditor::updatePixel(int x, int y, uint32_t color, bool refresh)
+{
+    TPattern& p = pattern();
+    if (!p.FinalBitmap.contains(x, y))
+        return;
+    const uint32_t empty = background();
+    if (color != empty)
+        colorInfo(stitch(), color); // an unknown colour fails before the cell changes
+    const uint32_t old = p.FinalBitmap.pixel(x, y);
+    if (old != empty)
+        removeUsage(old, 1, 0, refresh, false);
+    if (color != empty) {
+        try {
+            addUsage(color, 1, 0, refresh);
+        } catch (...) {
+            if (old != empty)
+                addUsage(old, 1, 0, false); // no symbol left: the cell keeps its stitch
+            throw;
+        }
+    }
+    p.FinalBitmap.setPixel(x, y, color);
+    if (refresh)
+        p.notifyCellsChanged(QRect(x, y, 1, 1));
+}
+
+void TEditor::updateQPixel(int x, int y, uint32_t color, bool refresh)
+{
+    TPattern& p = pattern();
+    if (!p.QBitmap.contains(x, y))
+        return;
+    const uint32_t empty = background();
+    if (color != empty)
+        colorInfo(stitch(), color);
+    const uint32_t old = p.QBitmap.pixel(x, y);
+    if (old != empty)
+        removeQuarterUsage(old, refresh);
+    if (color != empty) {
+        try {
+            addQuarterUsage(color, refresh);
+        } catch (...) {
+            if (old != empty)
+                addQuarterUsage(old, false);
+            throw;
+        }
+    }
+    p.QBitmap.setPixel(x, y, color);
+    if (refresh)
+        p.notifyQuartersChanged(QRect(x, y, 1, 1));
+}
+
+void TEditor::backStitchesAdd(const TBackStitch& s, bool refresh)
+{
+    backStitchesInsert(int(pattern().BackStitches.size()), s, refresh);
+}
+
+void TEditor::backStitchesInsert(int index, const TBackStitch& s, bool refresh)
+{
+    auto& list = pattern().BackStitches;
+    checkIndex(index, list.size(), true);
+    const int len = backStitchLength(s);
+    addUsage(uint32_t(s.Color), len, len, refresh);
+    list.insert(list.begin() + index, s);
+    if (refresh)
+        pattern().notifyStitchesChanged();
+}
+
+void TEditor::backStitchesDelete(int index, bool refresh)
+{
+    auto& list = pattern().BackStitches;
+    checkIndex(index, list.size(), false);
+    const TBackStitch s = list[size_t(index)];
+    const int len = backStitchLength(s);
+    removeUsage(uint32_t(s.Color), len, len, refresh, true);
+    list.erase(list.begin() + index);
+    if (refresh)
+        pattern().notifyStitchesChanged();
+}
+
+void TEditor::frenchKnotAdd(const TFrenchKnot& k, bool refresh)
+{
+    frenchKnotInsert(int(pattern().frenchKnotes.size()), k, refresh);
+}
+
+void TEditor::frenchKnotInsert(int index, const TFrenchKnot& k, bool refresh)
+{
+    auto& list = pattern().frenchKnotes;
+    checkIndex(index, list.size(), true);
+    addUsage(uint32_t(k.Color), 5, 0, refresh);
+    list.insert(list.begin() + index, k);
+    if (refresh)
+        pattern().notifyStitchesChanged();
+}
+
+void TEditor::frenchKnotDelete(int index, bool refresh)
+{
+    auto& list = pattern().frenchKnotes;
+    checkIndex(index, list.size(), false);
+    removeUsage(uint32_t(list[size_t(index)].Color), 5, 0, refresh, true);
+    list.erase(list.begin() + index);
+    if (refresh)
+        pattern().notifyStitchesChanged();
+}
+
+void TEditor::addRhodeUsage(const TRhode& r, bool refresh)
+{
+    // Segment by segment, each with its own first-use test; undone on failure.
+    size_t done = 0;
+    try {
+        for (; done < r.stitches.size(); ++done) {
+            const int len = backStitchLength(r.stitches[done]);
+            addUsage(uint32_t(r.color), len, len, refresh);
+        }
+    } catch (...) {
+        for (size_t i = 0; i < done; ++i) {
+            const int len = backStitchLength(r.stitches[i]);
+            removeUsage(uint32_t(r.color), len, len, false, false);
+        }
+        throw;
+    }
+}
+
+void TEditor::removeRhodeUsage(const TRhode& r, bool refresh)
+{
+    for (const TBackStitch& s : r.stitches) {
+        const int len = backStitchLength(s);
+        removeUsage(uint32_t(r.color), len, len, refresh, true);
+    }
+}
+
+void TEditor::RhodeAdd(TRhode rhode, bool refresh)
+{
+    RhodeInsert(int(pattern().Rhodes.size()), std::move(rhode), refresh);
+}
+
+void TEditor::RhodeInsert(int index, TRhode rhode, bool refresh)
+{
+    auto& list = pattern().Rhodes;
+    checkIndex(index, list.size(), true);
+    addRhodeUsage(rhode, refresh);
+    list.insert(list.begin() + index, std::move(rhode));
+    if (refresh)
+        pattern().notifyStitchesChanged();
+}
+
+void TEditor::RhodeDelete(int index, bool refresh)
+{
+    auto& list = pattern().Rhodes;
+    checkIndex(index, list.size(), false);
+    removeRhodeUsage(list[size_t(index)], refresh);
+    list.erase(list.begin() + index);
+    if (refresh)
+        pattern().notifyStitchesChanged();
+}
+
+void TEditor::gridColorsRefresh()
+{
+    arrColorsSort(stitch(), pattern());
+}
+
+void TEditor::drawBitmapOnImage()
+{
+    TPattern& p = pattern();
+    p.notifyCellsChanged(QRect(0, 0, p.width(), p.height()));
+    p.notifyStitchesChanged();
+}
+
+} // namespace tessaro

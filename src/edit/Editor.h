@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/Types.h"
+
+#include <QRect>
+
+namespace tessaro {
+
+class TWorkspace;
+class TStitch;
+class TPattern;
+
+// The editing primitives: every change of a cell, a quarter or a stitch goes
+// through here, keeping the chart, each colour's usage figures and symbol, and
+// the colour list consistent. With `refresh` the observers are told at once (a
+// user's stroke); bulk operations pass false and notify once at the end.
+class TEditor {
+public:
+    explicit TEditor(TWorkspace& ws)
+        : ws_(ws)
+    {
+    }
+
+    TStitch& stitch() const;
+    TPattern& pattern() const;
+    uint32_t background() const;
+
+    // Sets cell (x, y); outside the chart nothing happens. The old colour loses a
+    // stitch even when it equals the new one, so the only cell of a colour
+    // releases and takes its symbol again. Throws ESymbolsNotEnought (nothing
+    // changed) when a colour needs a symbol and none is left.
+    void updatePixel(int x, int y, uint32_t color, bool refresh);
+    // The same on the quarter lattice.
+    void updateQPixel(int x, int y, uint32_t color, bool refresh);
+
+    void backStitchesAdd(const TBackStitch& stitch, bool refresh);
+    void backStitchesInsert(int index, const TBackStitch& stitch, bool refresh);
+    void backStitchesDelete(int index, bool refresh);
+    void frenchKnotAdd(const TFrenchKnot& knot, bool refresh);
+    void frenchKnotInsert(int index, const TFrenchKnot& knot, bool refresh);
+    void frenchKnotDelete(int index, bool refresh);
+    void RhodeAdd(TRhode rhode, bool refresh);
+    void RhodeInsert(int index, TRhode rhode, bool refresh);
+    void RhodeDelete(int index, bool refresh);
+
+    // Usage bookkeeping shared by the primitives: `count` stitches of a colour
+    // (quarters count by their own rule), with first-use and last-use handling.
+    void addUsage(uint32_t color, int count, int backLength, bool refresh);
+    void removeUsage(uint32_t color, int count, int backLength, bool refresh, bool resortOnLastUse);
+
+    // "Everything may have changed": colour list and view are brought up to date.
+    void gridColorsRefresh();
+    void drawBitmapOnImage();
+
+private:
+    void addQuarterUsage(uint32_t color, bool refresh);
+    void removeQuarterUsage(uint32_t color, bool refresh);
+    void addRhodeUsage(const TRhode& r, bool refresh);
+    void removeRhodeUsage(const TRhode& r, bool refresh);
+
+    TWorkspace& ws_;
+};
+
+} // namespace tessaro
