@@ -35,6 +35,7 @@ QString typeTag(TSettingsStore::ValueType t)
 }
 
 // Escapes backslash, line breaks, and (for names) "=" so that one value is one line.
+// A name must not begin a line the parser reads as a key or a comment.
 QString escape(const QString& s, bool isName)
 {
     QString out;
@@ -55,7 +56,7 @@ QString escape(const QString& s, bool isName)
             out += c;
         }
     }
-    if (isName && (out.startsWith(QLatin1Char('[')) || out.startsWith(QLatin1Char(';'))))
+    if (isName && !out.isEmpty() && QLatin1String("[;#").contains(out.front()))
         out.prepend(QLatin1Char('\\'));
     return out;
 }
@@ -75,7 +76,7 @@ QString unescape(QStringView s)
         case 'n': out += QLatin1Char('\n'); break;
         case 'r': out += QLatin1Char('\r'); break;
         case 'e': out += QLatin1Char('='); break;
-        default: out += n; // "\\", "\[", "\;"
+        default: out += n; // "\\", "\[", "\;", "\#"
         }
     }
     return out;

@@ -14,6 +14,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 namespace tessaro {
 
@@ -176,9 +177,18 @@ void requireTable(const TByteReader& in, int32_t count, int entrySize, const cha
     in.require(int64_t(count) * entrySize, QLatin1String(what));
 }
 
-std::vector<int16_t> readIndices(TByteReader& in, int64_t count, const char* what)
+// `cells` x `perCell` colour indices of 4 bytes each. The count is checked against
+// what follows before it is multiplied out: width x height alone may near 2^62.
+std::vector<int16_t> readIndices(TByteReader& in, int64_t cells, int perCell, const char* what)
 {
-    in.require(count * 4, QLatin1String(what));
+    if (cells < 0 || cells > in.remaining() / (4 * perCell))
+        throw EFileError(QStringLiteral("The file is damaged: %1 of %2 cells need %3 bytes each, "
+                                        "but only %4 bytes follow.")
+                             .arg(QLatin1String(what))
+                             .arg(cells)
+                             .arg(4 * perCell)
+                             .arg(in.remaining()));
+    const int64_t count = cells * perCell;
     std::vector<int16_t> out(static_cast<size_t>(count));
     const char* p = in.data() + in.pos();
     int16_t* dst = out.data();
@@ -199,6 +209,19 @@ void readPoint(TByteReader& in, TPoint& p)
 {
     in.i32(p.x);
     in.i32(p.y);
+}
+
+// Older files count backstitch points in whole cells, the program in half cells.
+void wholeToHalfCells(TPoint& p)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max() / 2;
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min() / 2;
+    if (p.x > kMax || p.x < kMin || p.y > kMax || p.y < kMin)
+        throw EFileError(QStringLiteral("The file is damaged: the backstitch point %1, %2 lies outside any chart.")
+                             .arg(p.x)
+                             .arg(p.y));
+    p.x *= 2;
+    p.y *= 2;
 }
 
 } // namespace
@@ -376,6 +399,10 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         if (in.u8(b))
             c = char(b);
     }
+    // Every chart file starts so; anything else (an empty file, a picture) would
+    // otherwise read as an empty chart, its fields being missing.
+    if (std::memcmp(f.Header, "HDSF", 4) != 0)
+        throw EFileError(QStringLiteral("The file is damaged or not a chart file: it does not start with \"HDSF\"."));
     readHeader(in, f.FileHeader);
     readHeader(in, f.MainBlockHeader);
     const int v = f.MainBlockHeader.version;
@@ -445,7 +472,7 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
 
     readHeader(in, f.PixelsBlockHeader);
     const int64_t cells = int64_t(f.width) * f.height;
-    f.Pixels = readIndices(in, cells, "the cells");
+    f.Pixels = readIndices(in, cells, 1, "the cells");
 
     if (v >= 3 && !in.atEnd()) {
         readHeader(in, f.BackStitchesBlockHeader);
@@ -453,20 +480,19 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         in.i32(count);
         requireTable(in, count, 20, "the backstitches");
         f.BackStitches.resize(size_t(count));
-        const int scale = v < 6 ? 2 : 1; // older files count in whole cells
         for (TBackStitch& b : f.BackStitches) {
             readPoint(in, b.FromPoint);
             readPoint(in, b.ToPoint);
             in.i32(b.Color);
-            b.FromPoint.x *= scale;
-            b.FromPoint.y *= scale;
-            b.ToPoint.x *= scale;
-            b.ToPoint.y *= scale;
+            if (v < 6) {
+                wholeToHalfCells(b.FromPoint);
+                wholeToHalfCells(b.ToPoint);
+            }
         }
     }
     if (v >= 4 && !in.atEnd()) {
         readHeader(in, f.QuarterStitchesBlockHeader);
-        f.QuarterStitchesPixels = readIndices(in, cells * 4, "the quarter stitches");
+        f.QuarterStitchesPixels = readIndices(in, cells, 4, "the quarter stitches");
     }
     if (v >= 5 && !in.atEnd()) {
         readHeader(in, f.TitleBlockHeader);
