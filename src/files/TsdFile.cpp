@@ -654,7 +654,7 @@ void LoadTSD(TWorkspace& ws, const QString& fileName)
     st.setColorsName(file.colorsname);
     TFontSettings font = file.FontSettings;
     font.FontName = currentSymbolFontName(font.FontName);
-    st.chars->SetFontSettings(font);
+    st.chars->SetFontSettings(font, st.Colors);
     st.chars->SetCharsName(file.CharsName);
     st.chars->setFontcharset(uint8_t(file.fontCharset));
 

@@ -31,6 +31,9 @@ TEST_F(StoreFixture, TypedValuesSurviveAReloadInWriteOrder)
         reg.WriteBool(QStringLiteral("Flag"), true);
         reg.WriteDate(QStringLiteral("When"), 46367.25);
         reg.WriteString(QStringLiteral("Tricky=Name"), QStringLiteral("line1\nline2 \\ [x]"));
+        // Names that would start a section or comment line must survive too.
+        for (const char* n : {"[x]", ";x", "#x"})
+            reg.WriteString(QLatin1String(n), QLatin1String(n));
         reg.CloseKey();
     }
     TSettingsStore store(file);
@@ -40,7 +43,7 @@ TEST_F(StoreFixture, TypedValuesSurviveAReloadInWriteOrder)
     for (int i = 1; i <= 11; ++i)
         expected << QString::number(i);
     expected << QStringLiteral("Int") << QStringLiteral("Colour") << QStringLiteral("Flag") << QStringLiteral("When")
-             << QStringLiteral("Tricky=Name");
+             << QStringLiteral("Tricky=Name") << QStringLiteral("[x]") << QStringLiteral(";x") << QStringLiteral("#x");
     EXPECT_EQ(reg.GetValueNames(), expected);
     EXPECT_EQ(reg.ReadString(QStringLiteral("10")), QStringLiteral("file 10"));
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("INT")), -42); // names ignore case
