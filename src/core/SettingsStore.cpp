@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "Errors.h"
+#include "Translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -319,7 +320,7 @@ void TSettingsStore::flush()
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     QSaveFile out(fileName_);
     if (!out.open(QIODevice::WriteOnly) || out.write(format(fresh)) < 0 || !out.commit())
-        throw EFileError(QStringLiteral("Cannot write the settings file %1: %2").arg(fileName_, out.errorString()));
+        throw EFileError(tr("Cannot write the settings file %1: %2").arg(fileName_, out.errorString()));
     journal_.clear();
     model_ = std::move(fresh);
     QFileInfo fi(fileName_);
@@ -431,7 +432,7 @@ const TSettingsStore::Value& TRegistry::requireValue(const QString& name)
     const auto* k = store_.model().findKey(current_);
     const auto* v = k ? TSettingsStore::Model::findValue(*k, name) : nullptr;
     if (!v)
-        throw ESettingsError(QStringLiteral("Settings value \"%1\" is missing in \"%2\"").arg(name, current_));
+        throw ESettingsError(tr("Settings value \"%1\" is missing in \"%2\"").arg(name, current_));
     return *v;
 }
 
@@ -448,7 +449,7 @@ int32_t TRegistry::ReadInteger(const QString& name)
     bool ok = false;
     const qlonglong n = v.data.trimmed().toLongLong(&ok);
     if (v.type != TSettingsStore::ValueType::Integer || !ok || n < INT32_MIN || n > UINT32_MAX)
-        throw ESettingsError(QStringLiteral("Settings value \"%1\" is not an integer").arg(name));
+        throw ESettingsError(tr("Settings value \"%1\" is not an integer").arg(name));
     return int32_t(uint32_t(n));
 }
 
@@ -463,7 +464,7 @@ double TRegistry::ReadFloat(const QString& name)
     bool ok = false;
     const double d = v.data.trimmed().toDouble(&ok);
     if (v.type == TSettingsStore::ValueType::String || !ok)
-        throw ESettingsError(QStringLiteral("Settings value \"%1\" is not a number").arg(name));
+        throw ESettingsError(tr("Settings value \"%1\" is not a number").arg(name));
     return d;
 }
 

@@ -3,6 +3,7 @@
 #include "TextFile.h"
 #include "TsdFile.h"
 #include "core/Errors.h"
+#include "core/Translation.h"
 
 #include <QFile>
 
@@ -15,7 +16,7 @@ TIniFile TIniFile::load(const QString& fileName)
     if (!f.exists())
         return ini;
     if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     Section* current = nullptr;
     for (const QString& raw : splitLines(QString::fromUtf8(f.readAll()))) {
         const QString line = raw.trimmed();

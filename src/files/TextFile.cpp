@@ -2,6 +2,7 @@
 
 #include "TsdFile.h"
 #include "core/Errors.h"
+#include "core/Translation.h"
 #include "core/Win1252.h"
 
 #include <QFile>
@@ -15,10 +16,10 @@ QByteArray readAllBytes(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Pattern.h"
 #include "core/Stitch.h"
+#include "core/Translation.h"
 #include "core/Win1252.h"
 #include "core/Workspace.h"
 
@@ -139,16 +140,16 @@ void writeIndices(TByteWriter& out, const TLayer& layer, int left, int top, int 
 
 // ---------------------------------------------------------------- reading
 
-QString readText(TByteReader& in, const char* what)
+QString readText(TByteReader& in, const QString& what)
 {
     int32_t n = 0;
     if (!in.i32(n) || n <= 0)
         return QString();
     if (n > kTsdMaxString)
-        throw EFileError(QStringLiteral("The file is damaged: the text \"%1\" claims %2 bytes.")
-                             .arg(QLatin1String(what))
+        throw EFileError(tr("The file is damaged: the text \"%1\" claims %2 bytes.")
+                             .arg(what)
                              .arg(n));
-    in.require(n, QLatin1String(what));
+    in.require(n, what);
     const QString s = decodeWin1252(in.data() + in.pos(), n);
     in.skip(n);
     return s;
@@ -170,21 +171,20 @@ void readHeader(TByteReader& in, TBlockHeader& h)
 }
 
 // A table of `count` entries of at least `entrySize` bytes each must fit in what follows.
-void requireTable(const TByteReader& in, int32_t count, int entrySize, const char* what)
+void requireTable(const TByteReader& in, int32_t count, int entrySize, const QString& what)
 {
     if (count < 0)
-        throw EFileError(QStringLiteral("The file is damaged: %1 has a negative count.").arg(QLatin1String(what)));
-    in.require(int64_t(count) * entrySize, QLatin1String(what));
+        throw EFileError(tr("The file is damaged: %1 has a negative count.").arg(what));
+    in.require(int64_t(count) * entrySize, what);
 }
 
 // `cells` x `perCell` colour indices of 4 bytes each. The count is checked against
 // what follows before it is multiplied out: width x height alone may near 2^62.
-std::vector<int16_t> readIndices(TByteReader& in, int64_t cells, int perCell, const char* what)
+std::vector<int16_t> readIndices(TByteReader& in, int64_t cells, int perCell, const QString& what)
 {
     if (cells < 0 || cells > in.remaining() / (4 * perCell))
-        throw EFileError(QStringLiteral("The file is damaged: %1 of %2 cells need %3 bytes each, "
-                                        "but only %4 bytes follow.")
-                             .arg(QLatin1String(what))
+        throw EFileError(tr("The file is damaged: %1 of %2 cells need %3 bytes each, but only %4 bytes follow.")
+                             .arg(what)
                              .arg(cells)
                              .arg(4 * perCell)
                              .arg(in.remaining()));
@@ -217,7 +217,7 @@ void wholeToHalfCells(TPoint& p)
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max() / 2;
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min() / 2;
     if (p.x > kMax || p.x < kMin || p.y > kMax || p.y < kMin)
-        throw EFileError(QStringLiteral("The file is damaged: the backstitch point %1, %2 lies outside any chart.")
+        throw EFileError(tr("The file is damaged: the backstitch point %1, %2 lies outside any chart.")
                              .arg(p.x)
                              .arg(p.y));
     p.x *= 2;
@@ -363,9 +363,9 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tr("Cannot create file \"%1\": %2").arg(fileName, f.errorString()));
     if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EFileError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tr("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
 }
 
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
@@ -384,10 +384,10 @@ void ReadTSD(TTsdFile& file, const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
     ReadTSDFromBytes(file, bytes);
 }
 
@@ -402,14 +402,14 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
     // Every chart file starts so; anything else (an empty file, a picture) would
     // otherwise read as an empty chart, its fields being missing.
     if (std::memcmp(f.Header, "HDSF", 4) != 0)
-        throw EFileError(QStringLiteral("The file is damaged or not a chart file: it does not start with \"HDSF\"."));
+        throw EFileError(tr("The file is damaged or not a chart file: it does not start with \"HDSF\"."));
     readHeader(in, f.FileHeader);
     readHeader(in, f.MainBlockHeader);
     const int v = f.MainBlockHeader.version;
 
-    f.colorsname = readText(in, "palette name");
-    f.CharsName = readText(in, "symbol set name");
-    f.FontSettings.FontName = readText(in, "font name");
+    f.colorsname = readText(in, tr("palette name"));
+    f.CharsName = readText(in, tr("symbol set name"));
+    f.FontSettings.FontName = readText(in, tr("font name"));
     uint16_t style = 0;
     if (in.u16(style))
         f.FontSettings.SetFontStyleForCsv(style);
@@ -420,16 +420,16 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
     in.i32(f.width);
     in.i32(f.height);
     if (f.width < 0 || f.height < 0)
-        throw EFileError(QStringLiteral("The file is damaged: the chart size %1 x %2 is impossible.")
+        throw EFileError(tr("The file is damaged: the chart size %1 x %2 is impossible.")
                              .arg(f.width)
                              .arg(f.height));
-    f.Title = readText(in, "title");
-    f.Description = readText(in, "description");
-    f.tfontname = readText(in, "title font");
+    f.Title = readText(in, tr("title"));
+    f.Description = readText(in, tr("description"));
+    f.tfontname = readText(in, tr("title font"));
     in.i32(f.tfontSize);
     in.u16(f.TFontStyle);
     in.u16(f.TFontCharset);
-    f.cfontname = readText(in, "comment font");
+    f.cfontname = readText(in, tr("comment font"));
     in.i32(f.cfontSize);
     in.u16(f.cfontStyle);
     in.u16(f.cfontCharset);
@@ -445,22 +445,22 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         in.f64(f.designGrid);
 
     readHeader(in, f.CharactersBlockHeader);
-    f.characters = readText(in, "symbols");
+    f.characters = readText(in, tr("symbols"));
 
     readHeader(in, f.ColorsBlockHeader);
     f.colorsBlockVersion = f.ColorsBlockHeader.version;
     int32_t count = 0;
     in.i32(count);
-    requireTable(in, count, 16, "the colour table");
+    requireTable(in, count, 16, tr("the colour table"));
     for (int32_t i = 0; i < count; ++i) {
         TColorInfo info;
-        info.colorName = readText(in, "colour name");
+        info.colorName = readText(in, tr("colour name"));
         if (f.colorsBlockVersion == 0) {
             int32_t number = 0;
             in.i32(number);
             info.colorID = QString::number(number);
         } else {
-            info.colorID = readText(in, "colour number");
+            info.colorID = readText(in, tr("colour number"));
         }
         int32_t key = 0;
         in.i32(key);
@@ -472,13 +472,13 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
 
     readHeader(in, f.PixelsBlockHeader);
     const int64_t cells = int64_t(f.width) * f.height;
-    f.Pixels = readIndices(in, cells, 1, "the cells");
+    f.Pixels = readIndices(in, cells, 1, tr("the cells"));
 
     if (v >= 3 && !in.atEnd()) {
         readHeader(in, f.BackStitchesBlockHeader);
         count = 0;
         in.i32(count);
-        requireTable(in, count, 20, "the backstitches");
+        requireTable(in, count, 20, tr("the backstitches"));
         f.BackStitches.resize(size_t(count));
         for (TBackStitch& b : f.BackStitches) {
             readPoint(in, b.FromPoint);
@@ -492,23 +492,23 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
     }
     if (v >= 4 && !in.atEnd()) {
         readHeader(in, f.QuarterStitchesBlockHeader);
-        f.QuarterStitchesPixels = readIndices(in, cells, 4, "the quarter stitches");
+        f.QuarterStitchesPixels = readIndices(in, cells, 4, tr("the quarter stitches"));
     }
     if (v >= 5 && !in.atEnd()) {
         readHeader(in, f.TitleBlockHeader);
         f.hasTitleBlock = true;
-        f.patternTitle = readText(in, "title");
+        f.patternTitle = readText(in, tr("title"));
         count = 0;
         in.i32(count);
-        requireTable(in, count, 4, "the comment");
+        requireTable(in, count, 4, tr("the comment"));
         for (int32_t i = 0; i < count; ++i)
-            f.comment << readText(in, "comment line");
+            f.comment << readText(in, tr("comment line"));
     }
     if (v >= 6 && !in.atEnd()) {
         readHeader(in, f.FrenchKnotsBlockHeader);
         count = 0;
         in.i32(count);
-        requireTable(in, count, 12, "the French knots");
+        requireTable(in, count, 12, tr("the French knots"));
         f.frenchKnots.resize(size_t(count));
         for (TFrenchKnot& k : f.frenchKnots) {
             readPoint(in, k.Center);
@@ -519,7 +519,7 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         readHeader(in, f.RhodesBlockHeader);
         count = 0;
         in.i32(count);
-        requireTable(in, count, 16, "the Rhodes stitches");
+        requireTable(in, count, 16, tr("the Rhodes stitches"));
         f.Rhodes.reserve(size_t(count));
         for (int32_t i = 0; i < count; ++i) {
             TRhode r;
@@ -528,7 +528,7 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
             in.i32(r.color);
             int32_t s = 0;
             in.i32(s);
-            requireTable(in, s, 16, "a Rhodes stitch");
+            requireTable(in, s, 16, tr("a Rhodes stitch"));
             r.stitches.resize(size_t(s));
             for (TBackStitch& b : r.stitches) {
                 readPoint(in, b.FromPoint);
@@ -551,7 +551,7 @@ const TCharacterInfo& findSymbolSet(const TStitch& stitch, const QString& fileSe
     const QString wanted = isStandard ? stitch.defaultCharacters : fileSetName;
     if (const TCharacterInfo* info = stitch.Characters().find(wanted))
         return *info;
-    throw EFileError(QStringLiteral("Symbol set \"%1\" not found.").arg(wanted));
+    throw EFileError(tr("Symbol set \"%1\" not found.").arg(wanted));
 }
 
 QString currentSymbolFontName(const QString& name)
