@@ -1,5 +1,6 @@
 #include "ColorUsage.h"
 
+#include "ColorIndex.h"
 #include "ColorList.h"
 #include "Errors.h"
 #include "Pattern.h"
@@ -34,26 +35,33 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
             info.charID = -1;
     }
 
-    // Full stitches in reading order: in dynamic mode symbols go by first appearance.
+    // Colour key -> position in the table, for the loops over every cell.
+    std::vector<TColorInfo*> infos;
+    infos.reserve(stitch.Colors.size());
+    TColorIndex index(stitch.Colors.size() + 1);
+    for (auto& [key, info] : stitch.Colors) {
+        index.put(key, int32_t(infos.size()));
+        infos.push_back(&info);
+    }
+    index.put(empty, -1);
+    const TColorIndex::Lookup positionOf = index.lookup();
+
+    // Full stitches in reading order: in dynamic mode symbols go by first
+    // appearance. A colour's symbol is settled at its first cell.
     const TLayer& cells = pattern.FinalBitmap;
-    TColorKey lastKey = 0;
-    TColorInfo* last = nullptr;
     for (int y = 0; y < cells.height(); ++y) {
         const uint32_t* row = cells.row(y);
         for (int x = 0; x < cells.width(); ++x) {
-            const uint32_t v = row[x];
-            if (v == empty)
+            const int32_t i = positionOf.find(row[x], -1);
+            if (i < 0)
+                continue; // empty, or a colour the table does not know
+            TColorInfo& info = *infos[size_t(i)];
+            if (info.colorCount++ > 0 && (info.charID != -1 || !dynamic))
                 continue;
-            TColorInfo* info = (last && v == lastKey) ? last : stitch.Colors.find(v);
-            if (!info)
-                continue;
-            lastKey = v;
-            last = info;
             try {
-                ++info->colorCount;
-                if (info->charID == -1 && dynamic)
-                    info->charID = chars.getNextChar();
-                chars.take(info->charID);
+                if (info.charID == -1 && dynamic)
+                    info.charID = chars.getNextChar();
+                chars.take(info.charID);
             } catch (const ESymbolsNotEnought&) {
                 ++failures;
             }
@@ -61,23 +69,17 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
     }
 
     const TLayer& quarters = pattern.QBitmap;
-    last = nullptr;
     for (int y = 0; y < quarters.height(); ++y) {
         const uint32_t* row = quarters.row(y);
         for (int x = 0; x < quarters.width(); ++x) {
-            const uint32_t v = row[x];
-            if (v == empty)
+            const int32_t i = positionOf.find(row[x], -1);
+            if (i < 0)
                 continue;
-            TColorInfo* info = (last && v == lastKey) ? last : stitch.Colors.find(v);
-            if (!info)
-                continue;
-            lastKey = v;
-            last = info;
-            if (info->quarterStitchesCount % 2 == 0)
-                ++info->colorCount;
-            ++info->quarterStitchesCount;
-            if (info->charID >= 0 && info->charID < chars.count())
-                chars.take(info->charID);
+            TColorInfo& info = *infos[size_t(i)];
+            if (info.quarterStitchesCount % 2 == 0)
+                ++info.colorCount;
+            if (info.quarterStitchesCount++ == 0 && info.charID >= 0 && info.charID < chars.count())
+                chars.take(info.charID);
         }
     }
 

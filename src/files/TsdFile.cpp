@@ -1,6 +1,7 @@
 #include "TsdFile.h"
 
 #include "ByteStream.h"
+#include "core/ColorIndex.h"
 #include "core/ColorUsage.h"
 #include "core/Errors.h"
 #include "core/Pattern.h"
@@ -54,78 +55,31 @@ void endBlock(TByteWriter& out, qsizetype start)
     out.patchI32(start + 12, size);
 }
 
-// Cell value -> colour index for the cell loops: open addressing over a
-// power-of-two table, kept at most a quarter full so most lookups hit at once.
-class TIndexOfValue {
-    static constexpr int32_t kFree = INT32_MIN;
-    struct Slot {
-        uint32_t key;
-        int32_t index;
-    };
-
-public:
-    TIndexOfValue(const TColorTable& colors, TColor32 empty)
-    {
-        size_t size = 16;
-        int bits = 4;
-        while (size < 4 * (colors.size() + 1)) {
-            size *= 2;
-            ++bits;
-        }
-        slots_.assign(size, Slot{0, kFree});
-        lookup_ = {slots_.data(), uint32_t(size - 1), 64 - bits};
-        for (const auto& [key, info] : colors)
-            put(key, info.Ord);
-        put(empty, -1); // the empty marker wins over a colour with the same value
-    }
-
-    // Copied into the cell loop, so that the compiler keeps it in registers.
-    struct Lookup {
-        const Slot* entries;
-        uint32_t mask;
-        int shift;
-
-        uint32_t slot(uint32_t v) const { return uint32_t((uint64_t(v) * 0x9E3779B97F4A7C15ull) >> shift); }
-        int32_t find(uint32_t v) const
-        {
-            for (uint32_t i = slot(v);; i = (i + 1) & mask) {
-                const Slot& s = entries[i];
-                if (s.index == kFree)
-                    return -1; // a colour that left the table cannot be named: saved empty
-                if (s.key == v)
-                    return s.index;
-            }
-        }
-    };
-    Lookup lookup() const { return lookup_; }
-
-private:
-    void put(uint32_t key, int32_t index)
-    {
-        uint32_t i = lookup_.slot(key);
-        while (slots_[i].index != kFree && slots_[i].key != key)
-            i = (i + 1) & lookup_.mask;
-        slots_[i] = Slot{key, index};
-    }
-
-    std::vector<Slot> slots_;
-    Lookup lookup_{};
-};
+// Cell value -> colour index of the file being written.
+TColorIndex indexOfValues(const TColorTable& colors, TColor32 empty)
+{
+    TColorIndex index(colors.size() + 1);
+    for (const auto& [key, info] : colors)
+        index.put(key, info.Ord);
+    index.put(empty, -1); // the empty marker wins over a colour with the same value
+    return index;
+}
 
 // Cell values of a rectangle of a layer as colour indices, appended in one go.
 void writeIndices(TByteWriter& out, const TLayer& layer, int left, int top, int right, int bottom,
-                  const TIndexOfValue& table)
+                  const TColorIndex& table)
 {
     const qsizetype n = qsizetype(right - left) * qsizetype(bottom - top);
     QByteArray& buf = out.buffer();
     const qsizetype at = buf.size();
     buf.resize(at + n * 4);
     char* dst = buf.data() + at;
-    const TIndexOfValue::Lookup indexOf = table.lookup();
+    const TColorIndex::Lookup indexOf = table.lookup();
     for (int y = top; y < bottom; ++y) {
         const uint32_t* row = layer.row(y);
         for (int x = left; x < right; ++x, dst += 4) {
-            const uint32_t u = uint32_t(indexOf.find(row[x]));
+            // A colour that left the table cannot be named: saved empty.
+            const uint32_t u = uint32_t(indexOf.find(row[x], -1));
             if constexpr (std::endian::native == std::endian::little) {
                 std::memcpy(dst, &u, 4);
             } else {
@@ -300,7 +254,7 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
     }
     endBlock(out, colo);
 
-    const TIndexOfValue indexOf(stitch.Colors, stitch.BackGroundColor);
+    const TColorIndex indexOf = indexOfValues(stitch.Colors, stitch.BackGroundColor);
     const qsizetype pixd = beginBlock(out, "PIXD", 0);
     writeIndices(out, pattern.FinalBitmap, left, top, right, bottom, indexOf);
     endBlock(out, pixd);
