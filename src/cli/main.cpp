@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
 #include <cstdio>
@@ -17,6 +17,8 @@ void usage(QTextStream& err)
            "                               install the data and settings for this user\n"
            "  palettes [--json]            list the installed palettes\n"
            "  palette NAME [--json]        list the colours of a palette\n"
+           "  symbol-sheet SET OUT.png [--cell PIXELS]\n"
+           "                               draw every symbol of a set into a picture\n"
            "  resave IN OUT [--area L,T,R,B]\n"
            "                               open a chart and save it again (whole or an area)\n";
 }
@@ -25,7 +27,10 @@ void usage(QTextStream& err)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Fonts and painting need a GUI application, but never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaro-cli"));
     QLocale::setDefault(QLocale::c()); // numbers always with "."
     QTextStream out(stdout);
@@ -41,7 +46,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, Runner> commands[] = {
         {"info", tessaro::cli::runInfo},         {"setup", tessaro::cli::runSetup},
         {"palettes", tessaro::cli::runPalettes}, {"palette", tessaro::cli::runPalette},
-        {"resave", tessaro::cli::runResave},
+        {"resave", tessaro::cli::runResave},     {"symbol-sheet", tessaro::cli::runSymbolSheet},
     };
     for (const auto& [name, run] : commands)
         if (command == QLatin1String(name))

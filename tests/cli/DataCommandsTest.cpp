@@ -3,6 +3,7 @@
 #include "setup/UserInstall.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,6 +83,17 @@ TEST_F(CliUser, SetupThenPalettes)
     EXPECT_TRUE(again.out.contains("Old v6.2"));
     EXPECT_TRUE(again.err.contains("has incorrect entries")) << again.err.toStdString();
     EXPECT_NE(run({QStringLiteral("palette"), QStringLiteral("No such palette")}).code, 0);
+
+    // A reference sheet of a shipped symbol set: 20 symbols a row, on light and dark cells.
+    const QString sheet = dir.filePath(QStringLiteral("sheet.png"));
+    Run draw = run({QStringLiteral("symbol-sheet"), QStringLiteral("Standard Symbole"), sheet, QStringLiteral("--cell"),
+                    QStringLiteral("12")});
+    ASSERT_EQ(draw.code, 0) << draw.err.toStdString();
+    const QImage img(sheet);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), 2 * 12 + 2 * 20 * 12 + 1);
+    EXPECT_EQ(img.height(), 5 * 12 + 1); // 97 symbols
+    EXPECT_NE(run({QStringLiteral("symbol-sheet"), QStringLiteral("Nope"), sheet}).code, 0);
 }
 
 TEST_F(CliUser, ResaveRoundTripsAChart)

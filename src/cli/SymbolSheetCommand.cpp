@@ -1,0 +1,86 @@
+#include "CliSession.h"
+#include "Commands.h"
+
+#include "core/Errors.h"
+#include "core/Stitch.h"
+#include "core/SymbolDrawing.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace tessaro::cli {
+
+// A reference sheet of a symbol set: every symbol drawn in a chart cell as the
+// program draws it, numbered by row, on a light and on a dark cell.
+int runSymbolSheet(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+{
+    QStringList args = argsIn;
+    int cell = 24;
+    const qsizetype sizeAt = args.indexOf(QStringLiteral("--cell"));
+    if (sizeAt >= 0 && sizeAt + 1 < args.size()) {
+        cell = args[sizeAt + 1].toInt();
+        args.remove(sizeAt, 2);
+    }
+    if (args.size() != 2 || cell < 6 || cell > 200) {
+        err << "usage: tessaro-cli symbol-sheet SET OUT.png [--cell PIXELS (6-200)]\n";
+        return 2;
+    }
+    TCliSession s(err);
+    try {
+        if (!s.start(err))
+            return 1;
+    } catch (const ETessaroError& e) {
+        err << "tessaro-cli symbol-sheet: " << e.message() << "\n";
+        return 1;
+    }
+    const TCharacterInfo* set = s.ws.Stitch->Characters().find(args[0]);
+    if (!set) {
+        err << "tessaro-cli symbol-sheet: no symbol set named \"" << args[0] << "\"\n";
+        return 1;
+    }
+    if (!InstallFont())
+        err << "tessaro-cli symbol-sheet: " << s.ws.translate("Could not install font.") << "\n";
+
+    constexpr int perRow = 20;
+    const int count = int(set->characters.size());
+    const int rows = (count + perRow - 1) / perRow;
+    const int label = cell * 2;
+    QImage sheet(label + perRow * cell * 2 + 1, rows * cell + 1, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    const TColorKey light = makeColorKey(240, 236, 224), dark = makeColorKey(40, 50, 90);
+    for (int i = 0; i < count; ++i) {
+        const int r = i / perRow, c = i % perRow;
+        const QString symbol(set->characters[i]);
+        for (int shade = 0; shade < 2; ++shade) {
+            const TColorKey bg = shade ? dark : light;
+            const int x0 = label + (shade * perRow + c) * cell;
+            p.fillRect(x0, r * cell, cell, cell, QColor(keyRed(bg), keyGreen(bg), keyBlue(bg)));
+            p.save();
+            p.translate(x0, r * cell);
+            DrawSymbol(p, 0, 0, cell, cell, bg, symbol, set->FontSettings);
+            p.restore();
+        }
+        if (c == 0) {
+            p.setPen(Qt::black);
+            QFont f;
+            f.setPixelSize(std::max(8, cell / 2));
+            p.setFont(f);
+            p.drawText(QRect(0, r * cell, label - 4, cell), Qt::AlignRight | Qt::AlignVCenter, QString::number(i + 1));
+        }
+    }
+    p.setPen(QColor(160, 160, 160));
+    for (int x = 0; x <= 2 * perRow; ++x)
+        p.drawLine(label + x * cell, 0, label + x * cell, rows * cell);
+    for (int y = 0; y <= rows; ++y)
+        p.drawLine(label, y * cell, label + 2 * perRow * cell, y * cell);
+    p.end();
+    if (!sheet.save(args[1], "PNG")) {
+        err << "tessaro-cli symbol-sheet: cannot write " << args[1] << "\n";
+        return 1;
+    }
+    out << count << " symbols of \"" << set->Name << "\" written to " << args[1] << "\n";
+    return 0;
+}
+
+} // namespace tessaro::cli
