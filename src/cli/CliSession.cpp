@@ -1,10 +1,17 @@
 #include "CliSession.h"
 
+#include "core/Errors.h"
+
 namespace tessaro::cli {
 
-bool TCliSession::start(QTextStream& err)
+bool TCliSession::start(const char* command, QTextStream& err)
 {
-    ws.startUp(false);
+    try {
+        ws.startUp(false);
+    } catch (const ETessaroError& e) {
+        err << "tessaro-cli " << command << ": " << e.message() << "\n";
+        return false;
+    }
     if (ws.terminateRequested) {
         err << "tessaro-cli: no installation found in " << store.fileName()
             << " (run \"tessaro-cli setup\" first)\n";

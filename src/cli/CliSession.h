@@ -43,8 +43,9 @@ struct TCliSession {
         : prompts(err)
     {
     }
-    // Runs the start-up; false (after telling why) when the program is not installed.
-    bool start(QTextStream& err);
+    // Runs the start-up; false (after telling why on stderr) when the program is
+    // not installed or its data cannot be loaded.
+    bool start(const char* command, QTextStream& err);
 };
 
 } // namespace tessaro::cli

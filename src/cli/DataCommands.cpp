@@ -87,13 +87,8 @@ int runPalettes(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     if (rejectLeftovers(args, "palettes", err) || !args.isEmpty())
         return 2;
     TCliSession s(err);
-    try {
-        if (!s.start(err))
-            return 1;
-    } catch (const ETessaroError& e) {
-        err << "tessaro-cli palettes: " << e.message() << "\n";
+    if (!s.start("palettes", err))
         return 1;
-    }
     const TStitch& st = *s.ws.Stitch;
     if (json) {
         TJsonWriter j;
@@ -127,13 +122,8 @@ int runPalette(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         return 2;
     }
     TCliSession s(err);
-    try {
-        if (!s.start(err))
-            return 1;
-    } catch (const ETessaroError& e) {
-        err << "tessaro-cli palette: " << e.message() << "\n";
+    if (!s.start("palette", err))
         return 1;
-    }
     const TPalette* palette = s.ws.Stitch->ColorPalettes.find(args[0]);
     if (!palette) {
         err << "tessaro-cli palette: no palette named \"" << args[0] << "\" (see tessaro-cli palettes)\n";
@@ -184,7 +174,7 @@ int runResave(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     }
     TCliSession s(err);
     try {
-        if (!s.start(err))
+        if (!s.start("resave", err))
             return 1;
         OpenFile(s.ws, args[0]);
         TStitch& st = *s.ws.Stitch;

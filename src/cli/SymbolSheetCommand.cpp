@@ -26,13 +26,8 @@ int runSymbolSheet(const QStringList& argsIn, QTextStream& out, QTextStream& err
         return 2;
     }
     TCliSession s(err);
-    try {
-        if (!s.start(err))
-            return 1;
-    } catch (const ETessaroError& e) {
-        err << "tessaro-cli symbol-sheet: " << e.message() << "\n";
+    if (!s.start("symbol-sheet", err))
         return 1;
-    }
     const TCharacterInfo* set = s.ws.Stitch->Characters().find(args[0]);
     if (!set) {
         err << "tessaro-cli symbol-sheet: no symbol set named \"" << args[0] << "\"\n";

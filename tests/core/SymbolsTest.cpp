@@ -14,14 +14,6 @@ using namespace tessaro::test;
 
 namespace {
 
-TColorKey keyOf(TStitch& st, int order)
-{
-    for (const auto& [k, info] : st.Colors)
-        if (info.orderID == order)
-            return k;
-    return 0;
-}
-
 // A fixture whose symbol mapping is set before start-up.
 struct Mapped {
     TWorkspaceFixture f;
@@ -52,7 +44,7 @@ TEST(Symbols, DynamicSymbolsAreTakenAndFreedStepByStep)
     Mapped m(cmDynamic);
     TStitch& st = m.f.st();
     TPattern& p = m.f.pattern();
-    const TColorKey a = keyOf(st, 0), b = keyOf(st, 1), c = keyOf(st, 2), d = keyOf(st, 3);
+    const TColorKey a = colorByOrder(st, 0), b = colorByOrder(st, 1), c = colorByOrder(st, 2), d = colorByOrder(st, 3);
     for (TColorKey k : {a, b, c})
         takeSymbol(st, p, k);
     EXPECT_EQ(st.Colors.at(a).charID, 0);
@@ -76,9 +68,9 @@ TEST(Symbols, RunningOutOfSymbols)
         TWorkspaceFixture f;
         TStitch& st = f.st();
         st.chars = std::make_unique<TCharacters>(QString(20, QChar('x')), &st.Language);
-        st.Colors.at(keyOf(st, 19)).charID = 24;
+        st.Colors.at(colorByOrder(st, 19)).charID = 24;
         try {
-            takeSymbol(st, f.pattern(), keyOf(st, 19));
+            takeSymbol(st, f.pattern(), colorByOrder(st, 19));
             FAIL();
         } catch (const ESymbolsNotEnought& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Application can not keep working")));
@@ -90,9 +82,9 @@ TEST(Symbols, RunningOutOfSymbols)
     TStitch& st = m.f.st();
     st.chars = std::make_unique<TCharacters>(QString(3, QChar('x')), &st.Language);
     for (int i = 0; i < 3; ++i)
-        takeSymbol(st, m.f.pattern(), keyOf(st, i));
+        takeSymbol(st, m.f.pattern(), colorByOrder(st, i));
     try {
-        takeSymbol(st, m.f.pattern(), keyOf(st, 3));
+        takeSymbol(st, m.f.pattern(), colorByOrder(st, 3));
         FAIL();
     } catch (const ESymbolsNotEnought& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("More colors can not be added to the design!")));
@@ -113,11 +105,11 @@ TEST(Symbols, ColourListChoiceAndSortMethods)
         int cells;
     } colours[] = {{0, "310", "black", 1}, {1, "B5200", "White", 3}, {2, "2", "Apple", 3}, {3, "10", "apple", 2}};
     for (const auto& c : colours) {
-        TColorInfo& info = st.Colors.at(keyOf(st, c.order));
+        TColorInfo& info = st.Colors.at(colorByOrder(st, c.order));
         info.colorID = QString::fromLatin1(c.id);
         info.colorName = QString::fromLatin1(c.name);
         for (int i = 0; i < c.cells; ++i)
-            p.FinalBitmap.setPixel(i, c.order, keyOf(st, c.order));
+            p.FinalBitmap.setPixel(i, c.order, colorByOrder(st, c.order));
     }
     p.showAllColors = false;
     CalcColorUsage(st, p);
@@ -143,9 +135,9 @@ TEST(Symbols, ColourListChoiceAndSortMethods)
         EXPECT_EQ(order(), c.ids) << c.method;
     }
     // By number: numbers numerically, text by text for that pair.
-    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(keyOf(st, 2)), st.Colors.at(keyOf(st, 3)))); // 2 < 10
-    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(keyOf(st, 3)), st.Colors.at(keyOf(st, 0)))); // 10 < 310
-    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(keyOf(st, 0)), st.Colors.at(keyOf(st, 1)))); // "310" < "B5200"
+    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(colorByOrder(st, 2)), st.Colors.at(colorByOrder(st, 3)))); // 2 < 10
+    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(colorByOrder(st, 3)), st.Colors.at(colorByOrder(st, 0)))); // 10 < 310
+    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(colorByOrder(st, 0)), st.Colors.at(colorByOrder(st, 1)))); // "310" < "B5200"
 
     // All colours: every colour of the table has a row, used or not.
     p.showAllColors = true;
@@ -163,16 +155,16 @@ TEST(Symbols, ChangingTheSymbolSetKeepsNumbersAndTakenMarks)
     TStitch& st = f.st();
     st.Characters().add(QStringLiteral("Other"), makeSymbolSet(QStringLiteral("Other"), 50));
     st.Characters().at(QStringLiteral("Other")).characters = QString(50, QChar('#'));
-    f.pattern().FinalBitmap.setPixel(0, 0, keyOf(st, 4));
+    f.pattern().FinalBitmap.setPixel(0, 0, colorByOrder(st, 4));
     CalcColorUsage(st, f.pattern());
     changeCharacters(st, f.pattern(), QStringLiteral("Other"));
     EXPECT_EQ(st.chars->count(), 50);
     EXPECT_EQ(st.chars->CharsName(), QStringLiteral("Other"));
-    EXPECT_EQ(st.Colors.at(keyOf(st, 4)).charID, 4);
+    EXPECT_EQ(st.Colors.at(colorByOrder(st, 4)).charID, 4);
     EXPECT_TRUE(st.chars->isTaken(4));
     EXPECT_FALSE(st.chars->isTaken(45));
     for (const TColorSymbols& r : f.pattern().arrColorSymbol) {
-        if (r.Color == keyOf(st, 4)) {
+        if (r.Color == colorByOrder(st, 4)) {
             EXPECT_EQ(r.Symbol, u'#');
         }
     }
@@ -221,7 +213,7 @@ TEST(Symbols, CachedImagesOnlyForUsedColours)
     ASSERT_TRUE(InstallFont());
     TWorkspaceFixture f;
     TStitch& st = f.st();
-    const TColorKey used = keyOf(st, 0), unused = keyOf(st, 1);
+    const TColorKey used = colorByOrder(st, 0), unused = colorByOrder(st, 1);
     f.pattern().FinalBitmap.setPixel(0, 0, used);
     CalcColorUsage(st, f.pattern());
     const QImage img = st.chars->CharToBitmap(used, 9, st.Colors);

@@ -13,14 +13,6 @@ using namespace tessaro::test;
 
 namespace {
 
-TColorKey colorAt(TStitch& st, int orderID)
-{
-    for (const auto& [key, info] : st.Colors)
-        if (info.orderID == orderID)
-            return key;
-    return 0;
-}
-
 // A chart with something of every kind: cells, quarters, backstitches, knots,
 // Rhodes stitches, title and comment.
 void fillChart(TWorkspaceFixture& f)
@@ -31,17 +23,17 @@ void fillChart(TWorkspaceFixture& f)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x)
             if ((x + y) % 3)
-                p.FinalBitmap.setPixel(x, y, colorAt(st, (x * y) % 5));
-    p.QBitmap.setPixel(0, 0, colorAt(st, 7));
-    p.QBitmap.setPixel(1, 1, colorAt(st, 7));
-    p.QBitmap.setPixel(19, 15, colorAt(st, 8));
-    p.BackStitches.push_back({{0, 0}, {3, 4}, int32_t(colorAt(st, 9)), 0});
-    p.BackStitches.push_back({{5, 5}, {6, 6}, int32_t(colorAt(st, 1)), 0});
-    p.frenchKnotes.push_back({{3, 3}, int32_t(colorAt(st, 10)), 0});
+                p.FinalBitmap.setPixel(x, y, colorByOrder(st, (x * y) % 5));
+    p.QBitmap.setPixel(0, 0, colorByOrder(st, 7));
+    p.QBitmap.setPixel(1, 1, colorByOrder(st, 7));
+    p.QBitmap.setPixel(19, 15, colorByOrder(st, 8));
+    p.BackStitches.push_back({{0, 0}, {3, 4}, int32_t(colorByOrder(st, 9)), 0});
+    p.BackStitches.push_back({{5, 5}, {6, 6}, int32_t(colorByOrder(st, 1)), 0});
+    p.frenchKnotes.push_back({{3, 3}, int32_t(colorByOrder(st, 10)), 0});
     TRhode r;
     r.width = 2;
     r.height = 2;
-    r.color = int32_t(colorAt(st, 11));
+    r.color = int32_t(colorByOrder(st, 11));
     r.stitches = {{{4, 4}, {6, 6}, r.color, 0}, {{6, 4}, {4, 6}, r.color, 0}};
     p.Rhodes.push_back(r);
     st.Title = QStringLiteral("Rose garden – été");

@@ -65,6 +65,14 @@ TPalette makePalette(int count, TCharMapping mapping)
     return p;
 }
 
+TColorKey colorByOrder(const TStitch& stitch, int orderID)
+{
+    for (const auto& [key, info] : stitch.Colors)
+        if (info.orderID == orderID)
+            return key;
+    return 0;
+}
+
 TCharacterInfo makeSymbolSet(const QString& name, int count)
 {
     TCharacterInfo s;

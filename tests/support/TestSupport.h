@@ -32,6 +32,9 @@ void writeInstallerSettings(TSettingsStore& store, int maxColors = 500);
 
 // A small palette: `count` colours with identifiers "1".."count" in file order.
 TPalette makePalette(int count, TCharMapping mapping = cmByCharList);
+// The chart colour that came from palette position `orderID` (0 when none).
+TColorKey colorByOrder(const TStitch& stitch, int orderID);
+
 // A symbol set of `count` distinct symbols.
 TCharacterInfo makeSymbolSet(const QString& name, int count);
 
