@@ -4,6 +4,7 @@
 #include "Pattern.h"
 #include "Stitch.h"
 #include "UserPrompts.h"
+#include "edit/Selection.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +33,7 @@ public:
     std::unique_ptr<TStitch> Stitch;
     TPattern Pattern;
     std::unique_ptr<TActions> Actions; // the undo history
+    TSelection Selection{*this};       // selection frame, internal clipboard, floating picture
     std::vector<TRhode> RhodesList;
     std::optional<TRhode> selectedRhode;
 

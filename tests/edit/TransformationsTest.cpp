@@ -1,0 +1,271 @@
+#include "core/ColorUsage.h"
+#include "core/Errors.h"
+#include "core/Workspace.h"
+#include "edit/Actions.h"
+#include "edit/Editor.h"
+#include "edit/Transformations.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+struct TChartState {
+    TLayer cells, quarters;
+    std::vector<TBackStitch> back;
+    std::vector<TFrenchKnot> knots;
+    std::vector<TRhode> rhodes;
+    std::vector<std::tuple<TColorKey, int, int, int, int>> usage;
+    bool operator==(const TChartState&) const = default;
+};
+
+struct Transformations : ::testing::Test {
+    TWorkspaceFixture f;
+    TEditor ed{*f.ws};
+    TActions& actions = *f.ws->Actions;
+
+    TStitch& st() { return f.st(); }
+    TPattern& p() { return f.pattern(); }
+    uint32_t bg() { return st().BackGroundColor; }
+    TColorKey color(int order)
+    {
+        for (const auto& [k, info] : st().Colors)
+            if (info.orderID == order)
+                return k;
+        return 0;
+    }
+    int32_t c(int order) { return int32_t(color(order)); }
+    TChartState state()
+    {
+        TChartState s{p().FinalBitmap, p().QBitmap, p().BackStitches, p().frenchKnotes, p().Rhodes, {}};
+        for (const auto& [k, i] : st().Colors)
+            s.usage.emplace_back(k, i.colorCount, i.quarterStitchesCount, i.backStitchesCount, i.charID);
+        return s;
+    }
+    // The figures kept step by step equal a recount (a knot: 5 against 1);
+    // the chart's own figures are put back afterwards.
+    void expectUsageMatchesRecount()
+    {
+        const TColorTable colors = st().Colors;
+        const auto charsUsed = st().chars->CharsUsed;
+        const auto rows = p().arrColorSymbol;
+        const int used = st().usedColors();
+        CalcColorUsage(st(), p());
+        for (const auto& [k, i] : st().Colors) {
+            int knots = 0;
+            for (const TFrenchKnot& kn : p().frenchKnotes)
+                knots += uint32_t(kn.Color) == k;
+            const TColorInfo& kept = colors.at(k);
+            EXPECT_EQ(std::make_tuple(kept.colorCount - 4 * knots, kept.quarterStitchesCount, kept.backStitchesCount),
+                      std::make_tuple(i.colorCount, i.quarterStitchesCount, i.backStitchesCount))
+                << std::hex << k;
+        }
+        st().Colors = colors;
+        st().chars->CharsUsed = charsUsed;
+        p().arrColorSymbol = rows;
+        st().SetUsedColors(used);
+    }
+    TRhode rhode(std::vector<TBackStitch> segments)
+    {
+        TRhode r;
+        r.width = r.height = 1;
+        r.color = c(9);
+        r.stitches = std::move(segments);
+        return r;
+    }
+};
+
+// A point given along the insertion direction and across it.
+TPoint at(TInsertType type, int along, int across)
+{
+    return type == itColumn ? TPoint{along, across} : TPoint{across, along};
+}
+
+} // namespace
+
+TEST_F(Transformations, InsertMovesWhatLiesAtOrBehindTheLine)
+{
+    // Two lines (columns or rows) before line 3: lattice line 6 moves by 4.
+    struct Seg {
+        int a1, b1, a2, b2;
+    };
+    const struct {
+        Seg before, after;
+    } stitches[] = {
+        {{2, 0, 4, 0}, {2, 0, 4, 0}},    // before the line
+        {{4, 0, 6, 0}, {4, 0, 6, 0}},    // ends on the line, coming from before it
+        {{6, 0, 8, 0}, {10, 0, 12, 0}},  // starts on the line
+        {{6, 0, 6, 2}, {10, 0, 10, 2}},  // lies on the line
+        {{4, 0, 8, 2}, {4, 0, 12, 2}},   // crosses it: stretched over the new lines
+        {{8, 0, 10, 2}, {12, 0, 14, 2}}, // behind it
+    };
+    const struct {
+        int before, after;
+    } knots[] = {{5, 5}, {6, 10}, {7, 11}};
+    const struct {
+        std::vector<Seg> before, after;
+    } rhodes[] = {
+        {{{2, 0, 6, 2}, {6, 0, 2, 2}}, {{2, 0, 6, 2}, {6, 0, 2, 2}}},
+        {{{6, 0, 8, 2}, {8, 0, 6, 2}}, {{10, 0, 12, 2}, {12, 0, 10, 2}}},
+        {{{4, 0, 8, 2}, {6, 0, 6, 2}}, {{4, 0, 12, 2}, {6, 0, 6, 2}}}, // one figure: its point on the line stays
+    };
+
+    for (TInsertType type : {itColumn, itRow}) {
+        SCOPED_TRACE(type == itColumn ? "columns" : "rows");
+        f.newChart(10, 8);
+        auto seg = [&](const Seg& s, int32_t color) { return TBackStitch{at(type, s.a1, s.b1), at(type, s.a2, s.b2), color, 0}; };
+        const TPoint cellA = at(type, 2, 1), cellB = at(type, 3, 1), quarterC = at(type, 5, 2), quarterD = at(type, 6, 2);
+        ed.updatePixel(cellA.x, cellA.y, color(1), false);
+        ed.updatePixel(cellB.x, cellB.y, color(2), false);
+        ed.updateQPixel(quarterC.x, quarterC.y, color(3), false);
+        ed.updateQPixel(quarterD.x, quarterD.y, color(4), false);
+        for (const auto& s : stitches)
+            ed.backStitchesAdd(seg(s.before, c(5)), false);
+        for (const auto& k : knots)
+            ed.frenchKnotAdd({at(type, k.before, 3), c(6), 0}, false);
+        for (const auto& r : rhodes) {
+            std::vector<TBackStitch> segments;
+            for (const Seg& s : r.before)
+                segments.push_back(seg(s, 0));
+            ed.RhodeAdd(rhode(segments), false);
+        }
+        const TChartState before = state();
+
+        actionInsert(*f.ws, 3, type, 2);
+        EXPECT_EQ(type == itColumn ? p().width() : p().height(), type == itColumn ? 12 : 10);
+        EXPECT_EQ(p().QBitmap.width(), 2 * p().width());
+        EXPECT_EQ(p().QBitmap.height(), 2 * p().height());
+        const TPoint movedB = at(type, 5, 1), movedD = at(type, 10, 2);
+        EXPECT_EQ(p().FinalBitmap.pixel(cellA.x, cellA.y), color(1));
+        EXPECT_EQ(p().FinalBitmap.pixel(cellB.x, cellB.y), bg());
+        EXPECT_EQ(p().FinalBitmap.pixel(movedB.x, movedB.y), color(2));
+        EXPECT_EQ(p().QBitmap.pixel(quarterC.x, quarterC.y), color(3));
+        EXPECT_EQ(p().QBitmap.pixel(quarterD.x, quarterD.y), bg());
+        EXPECT_EQ(p().QBitmap.pixel(movedD.x, movedD.y), color(4));
+        for (size_t i = 0; i < std::size(stitches); ++i)
+            EXPECT_EQ(p().BackStitches[i], seg(stitches[i].after, c(5))) << "stitch " << i;
+        for (size_t i = 0; i < std::size(knots); ++i)
+            EXPECT_EQ(p().frenchKnotes[i].Center, at(type, knots[i].after, 3)) << "knot " << i;
+        for (size_t i = 0; i < std::size(rhodes); ++i)
+            for (size_t s = 0; s < rhodes[i].after.size(); ++s)
+                EXPECT_EQ(p().Rhodes[i].stitches[s], seg(rhodes[i].after[s], 0)) << "Rhodes " << i << "." << s;
+        expectUsageMatchesRecount(); // stretched threads are longer
+        const TChartState after = state();
+
+        actions.Undo();
+        EXPECT_EQ(state(), before);
+        actions.Redo();
+        EXPECT_EQ(state(), after);
+    }
+}
+
+TEST_F(Transformations, InsertAtTheEdgesAndOutsideTheChart)
+{
+    const struct {
+        TInsertType type;
+        int position, amount;
+        int width, height, history;
+        TBackStitch stitch; // (0, 0)-(20, 0) across the whole chart afterwards
+    } cases[] = {
+        {itColumn, 10, 2, 12, 8, 1, {{0, 0}, {20, 0}, 0, 0}}, // at the right edge nothing moves
+        {itColumn, 0, 2, 12, 8, 1, {{4, 0}, {24, 0}, 0, 0}},  // before everything all moves
+        {itRow, 8, 1, 10, 9, 1, {{0, 0}, {20, 0}, 0, 0}},
+        {itRow, 0, 1, 10, 9, 1, {{0, 2}, {20, 2}, 0, 0}},
+        {itColumn, 11, 2, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}}, // beside the chart: nothing
+        {itColumn, -1, 2, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}},
+        {itRow, 2, 0, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}},
+    };
+    for (const auto& tc : cases) {
+        f.newChart(10, 8);
+        ed.backStitchesAdd({{0, 0}, {20, 0}, c(1), 0}, false);
+        actionInsert(*f.ws, tc.position, tc.type, tc.amount);
+        SCOPED_TRACE(testing::Message() << "type " << tc.type << " at " << tc.position << " x" << tc.amount);
+        EXPECT_EQ(p().width(), tc.width);
+        EXPECT_EQ(p().height(), tc.height);
+        EXPECT_EQ(actions.count(), tc.history);
+        EXPECT_EQ(p().BackStitches[0].FromPoint, tc.stitch.FromPoint);
+        EXPECT_EQ(p().BackStitches[0].ToPoint, tc.stitch.ToPoint);
+    }
+}
+
+TEST_F(Transformations, SizeChangeRemovesWhatFallsOutsideAndUndoBringsItBack)
+{
+    const struct {
+        int width, height;
+    } sizes[] = {{10, 10}, {20, 7}, {7, 20}, {25, 12}, {30, 30}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        f.newChart(20, 20);
+        for (int i = 0; i < 20; ++i) {
+            ed.updatePixel(i, i, color(i % 5), false);
+            ed.updatePixel(19 - i, i, color(5), false);
+            ed.updateQPixel(2 * i + 1, 39 - 2 * i, color(6), false);
+        }
+        // Kept stitches and removed ones interleaved, so undo must restore the order.
+        const std::vector<TBackStitch> back = {
+            {{2, 2}, {20, 20}, c(7), 0}, {{2, 2}, {21, 2}, c(7), 1}, {{0, 0}, {0, 40}, c(8), 2},
+            {{14, 6}, {14, 12}, c(8), 3}, {{30, 30}, {40, 40}, c(7), 4}, {{1, 1}, {3, 3}, c(7), 5}};
+        for (const TBackStitch& b : back)
+            ed.backStitchesAdd(b, false);
+        const std::vector<TFrenchKnot> knots = {{{20, 20}, c(10), 0}, {{21, 3}, c(10), 1}, {{3, 15}, c(11), 2}};
+        for (const TFrenchKnot& k : knots)
+            ed.frenchKnotAdd(k, false);
+        const std::vector<TRhode> rhodes = {rhode({{{18, 18}, {20, 20}, 0, 0}}), rhode({{{2, 2}, {4, 4}, 0, 0}, {{4, 2}, {2, 30}, 0, 0}}),
+                                            rhode({{{0, 0}, {2, 2}, 0, 0}})};
+        for (const TRhode& r : rhodes)
+            ed.RhodeAdd(r, false);
+        const TChartState before = state();
+
+        actionChangeDimensions(*f.ws, size.width, size.height);
+        ASSERT_EQ(p().width(), size.width);
+        ASSERT_EQ(p().height(), size.height);
+        ASSERT_EQ(p().QBitmap.width(), 2 * size.width);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                EXPECT_EQ(p().FinalBitmap.pixel(x, y), x < 20 && y < 20 ? before.cells.pixel(x, y) : bg());
+        for (int y = 0; y < 2 * size.height; ++y)
+            for (int x = 0; x < 2 * size.width; ++x)
+                EXPECT_EQ(p().QBitmap.pixel(x, y), x < 40 && y < 40 ? before.quarters.pixel(x, y) : bg());
+        // Stitches stay exactly when every point lies on the new chart's nodes.
+        auto fits = [&](TPoint q) { return q.x <= 2 * size.width && q.y <= 2 * size.height; };
+        std::vector<TBackStitch> keptBack;
+        for (const TBackStitch& b : back)
+            if (fits(b.FromPoint) && fits(b.ToPoint))
+                keptBack.push_back(b);
+        std::vector<TFrenchKnot> keptKnots;
+        for (const TFrenchKnot& k : knots)
+            if (fits(k.Center))
+                keptKnots.push_back(k);
+        std::vector<TRhode> keptRhodes;
+        for (const TRhode& r : rhodes)
+            if (std::all_of(r.stitches.begin(), r.stitches.end(),
+                            [&](const TBackStitch& s) { return fits(s.FromPoint) && fits(s.ToPoint); }))
+                keptRhodes.push_back(r);
+        EXPECT_EQ(p().BackStitches, keptBack);
+        EXPECT_EQ(p().frenchKnotes, keptKnots);
+        EXPECT_EQ(p().Rhodes, keptRhodes);
+        expectUsageMatchesRecount();
+        const TChartState after = state();
+
+        actions.Undo();
+        EXPECT_EQ(state(), before);
+        actions.Redo();
+        EXPECT_EQ(state(), after);
+        actions.Undo();
+        EXPECT_EQ(state(), before);
+    }
+}
+
+TEST_F(Transformations, SizeChangeToTheSameOrNoSize)
+{
+    f.newChart(10, 8);
+    actionChangeDimensions(*f.ws, 10, 8);
+    EXPECT_EQ(actions.count(), 0);
+    EXPECT_THROW(actionChangeDimensions(*f.ws, 0, 8), ETessaroError);
+    EXPECT_THROW(actionChangeDimensions(*f.ws, 10, -1), ETessaroError);
+    EXPECT_EQ(p().width(), 10);
+    EXPECT_EQ(actions.count(), 0);
+}
