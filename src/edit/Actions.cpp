@@ -197,6 +197,13 @@ void TDrawAction::Execute()
         setCells(ed, fArrCross, fBackColor);
         setQuarters(ed, fArrQuarter, fNewColor);
         setCells(ed, fArrCrossFromQuarter, fNewColor);
+        // A merged cell's quarters went into its full stitch, also those that
+        // already had the colour before the stroke.
+        for (const auto& [c, old] : fArrCrossFromQuarter) {
+            (void)old;
+            for (int q = 0; q < 4; ++q)
+                ed.updateQPixel(2 * c.x + (q & 1), 2 * c.y + (q >> 1), fBackColor, false);
+        }
     } else {
         setCells(ed, fArrCross, fNewColor);
         setQuarters(ed, fArrQuarter, fBackColor);
