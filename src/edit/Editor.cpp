@@ -138,6 +138,13 @@ void TEditor::updateQPixel(int x, int y, uint32_t color, bool refresh)
         p.notifyQuartersChanged(QRect(x, y, 1, 1));
 }
 
+bool TEditor::counted(int32_t color) const
+{
+    // Knots and Rhodes stitches keep their colour through a palette switch, which
+    // may leave it out of the table; such stitches still move, but count nowhere.
+    return stitch().Colors.contains(uint32_t(color));
+}
+
 void TEditor::backStitchesAdd(const TBackStitch& s, bool refresh)
 {
     backStitchesInsert(int(pattern().BackStitches.size()), s, refresh);
@@ -148,7 +155,8 @@ void TEditor::backStitchesInsert(int index, const TBackStitch& s, bool refresh)
     auto& list = pattern().BackStitches;
     checkIndex(index, list.size(), true);
     const int len = backStitchLength(s);
-    addUsage(uint32_t(s.Color), len, len, refresh);
+    if (counted(s.Color))
+        addUsage(uint32_t(s.Color), len, len, refresh);
     list.insert(list.begin() + index, s);
     if (refresh)
         pattern().notifyStitchesChanged();
@@ -160,7 +168,8 @@ void TEditor::backStitchesDelete(int index, bool refresh)
     checkIndex(index, list.size(), false);
     const TBackStitch s = list[size_t(index)];
     const int len = backStitchLength(s);
-    removeUsage(uint32_t(s.Color), len, len, refresh, true);
+    if (counted(s.Color))
+        removeUsage(uint32_t(s.Color), len, len, refresh, true);
     list.erase(list.begin() + index);
     if (refresh)
         pattern().notifyStitchesChanged();
@@ -175,7 +184,8 @@ void TEditor::frenchKnotInsert(int index, const TFrenchKnot& k, bool refresh)
 {
     auto& list = pattern().frenchKnotes;
     checkIndex(index, list.size(), true);
-    addUsage(uint32_t(k.Color), 5, 0, refresh);
+    if (counted(k.Color))
+        addUsage(uint32_t(k.Color), 5, 0, refresh);
     list.insert(list.begin() + index, k);
     if (refresh)
         pattern().notifyStitchesChanged();
@@ -185,7 +195,8 @@ void TEditor::frenchKnotDelete(int index, bool refresh)
 {
     auto& list = pattern().frenchKnotes;
     checkIndex(index, list.size(), false);
-    removeUsage(uint32_t(list[size_t(index)].Color), 5, 0, refresh, true);
+    if (counted(list[size_t(index)].Color))
+        removeUsage(uint32_t(list[size_t(index)].Color), 5, 0, refresh, true);
     list.erase(list.begin() + index);
     if (refresh)
         pattern().notifyStitchesChanged();
@@ -193,6 +204,8 @@ void TEditor::frenchKnotDelete(int index, bool refresh)
 
 void TEditor::addRhodeUsage(const TRhode& r, bool refresh)
 {
+    if (!counted(r.color))
+        return;
     // Segment by segment, each with its own first-use test; undone on failure.
     size_t done = 0;
     try {
@@ -211,6 +224,8 @@ void TEditor::addRhodeUsage(const TRhode& r, bool refresh)
 
 void TEditor::removeRhodeUsage(const TRhode& r, bool refresh)
 {
+    if (!counted(r.color))
+        return;
     for (const TBackStitch& s : r.stitches) {
         const int len = backStitchLength(s);
         removeUsage(uint32_t(r.color), len, len, refresh, true);

@@ -53,6 +53,7 @@ public:
     void drawBitmapOnImage();
 
 private:
+    bool counted(int32_t color) const;
     void addQuarterUsage(uint32_t color, bool refresh);
     void removeQuarterUsage(uint32_t color, bool refresh);
     void addRhodeUsage(const TRhode& r, bool refresh);

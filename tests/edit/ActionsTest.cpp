@@ -314,3 +314,24 @@ TEST_F(Editing, ReductionReplacesTheLeastUsedColours)
     EXPECT_EQ(p().FinalBitmap, before);
     EXPECT_THROW(actions.actionReduceColors(0), ETessaroError);
 }
+
+TEST_F(Editing, StitchesInAColourThePaletteSwitchDroppedStillMove)
+{
+    TPalette two;
+    two.add(makeColorKey(0, 0, 0), {QStringLiteral("Black"), QStringLiteral("310"), 0, 0, 0, 0, 0, 0, 0});
+    st().ColorPalettes.add(QStringLiteral("Two"), two);
+    const TColorKey knotColor = color(4);
+    ed.frenchKnotAdd({{2, 2}, int32_t(knotColor), 0}, false);
+    actions.actionChangePalette(QStringLiteral("Two")); // knots keep their colour
+    ASSERT_FALSE(st().Colors.contains(knotColor));
+    // Erasing and restoring the knot neither fails nor counts it anywhere.
+    TFrenchKnot k = p().frenchKnotes[0];
+    ed.frenchKnotDelete(0, false);
+    actions.actionErase({}, {}, {}, {}, {k}, st().BackGroundColor);
+    actions.Undo();
+    ASSERT_EQ(p().frenchKnotes.size(), 1u);
+    EXPECT_EQ(uint32_t(p().frenchKnotes[0].Color), knotColor);
+    EXPECT_EQ(st().usedColors(), 0);
+    actions.Redo();
+    EXPECT_TRUE(p().frenchKnotes.empty());
+}
