@@ -10,7 +10,7 @@
 
 namespace tessaro {
 
-TFloatRect frameGeometry(const TCellRect& r, const TFrameView& view)
+TFloatRect frameGeometry(const TCellRect& r, const TViewGeometry& view)
 {
     return {double(r.Left - view.hScroll) * view.cellWidth, double(r.Top - view.vScroll) * view.cellHeight,
             double(r.Right - view.hScroll) * view.cellWidth + 1, double(r.Bottom - view.vScroll) * view.cellHeight + 1};
@@ -50,7 +50,7 @@ void TSelection::setSelectionRect(const TCellRect& r)
     setRect(r);
 }
 
-void TSelection::createSelection(const TFrameView& view)
+void TSelection::createSelection(const TViewGeometry& view)
 {
     fHasFrame = true;
     fRect = {view.hScroll, view.vScroll, view.hScroll + 10, view.vScroll + 10};
@@ -92,7 +92,7 @@ void TSelection::moveTo(int left, int top)
 }
 
 void TSelection::RubberResize(const TFloatRect& oldLocation, TFloatRect& newLocation, TDragState drag,
-                              const TFrameView& view)
+                              const TViewGeometry& view)
 {
     const int cw = std::max(view.cellWidth, 1), ch = std::max(view.cellHeight, 1);
     // Pixel to cell: rounded, then divided truncating toward zero.
@@ -251,7 +251,7 @@ void TSelection::cut(bool backStitchesVisible)
     emit clipboardChanged();
 }
 
-void TSelection::paste(const TFrameView& view)
+void TSelection::paste(const TViewGeometry& view)
 {
     if (!fClipboard || fClipboard->isEmpty())
         return;

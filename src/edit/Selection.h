@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/ViewGeometry.h"
+
 #include "Clipboard.h"
 #include "core/Types.h"
 
@@ -24,19 +26,12 @@ struct TFloatRect {
     bool operator==(const TFloatRect&) const = default;
 };
 
-// Where the view shows the chart when the frame is placed: the column and row
-// at its top-left corner and the on-screen cell size in pixels.
-struct TFrameView {
-    int hScroll = 0, vScroll = 0;
-    int cellWidth = 1, cellHeight = 1;
-};
-
 // How the user drags the frame: by its body or by one of its eight handles.
 enum TDragState { dsMove, dsSizeL, dsSizeT, dsSizeR, dsSizeB, dsSizeTL, dsSizeTR, dsSizeBL, dsSizeBR };
 
 // The view rectangle of a cell rectangle's frame: cell borders, one pixel
 // wider and higher so the outline covers the last border line.
-TFloatRect frameGeometry(const TCellRect& cells, const TFrameView& view);
+TFloatRect frameGeometry(const TCellRect& cells, const TViewGeometry& view);
 
 // The selection tool's model: the frame over the chart (in cells), the internal
 // clipboard and the floating picture pasted from it. The view draws the frame
@@ -51,7 +46,7 @@ public:
     const TCellRect& SelectionRect() const { return fRect; }
     void setSelectionRect(const TCellRect& r);
     // Entering the selection tool: a 10 x 10 frame at the view's top-left cell.
-    void createSelection(const TFrameView& view);
+    void createSelection(const TViewGeometry& view);
     // Leaving it: the floating picture goes (the clipboard stays), then the frame.
     void destroySelection();
     // A drag step of the frame, before it takes `newLocation`: snaps to whole
@@ -59,7 +54,7 @@ public:
     // updates SelectionRect and corrects `newLocation` to its frame. A frame
     // carrying a floating picture can only be moved; a resize restores `oldLocation`.
     void RubberResize(const TFloatRect& oldLocation, TFloatRect& newLocation, TDragState drag,
-                      const TFrameView& view);
+                      const TViewGeometry& view);
     // Moves the frame so its top-left cell is (left, top), size kept, clamped
     // like a drag.
     void moveTo(int left, int top);
@@ -83,7 +78,7 @@ public:
     // Shows the clipboard as the floating picture: on the frame (which takes its
     // size, keeping its top-left cell), or on a new frame at the view's top-left
     // cell. A picture already floating is replaced, not merged.
-    void paste(const TFrameView& view);
+    void paste(const TViewGeometry& view);
     // Stamps the floating picture into the chart as one undoable step; the
     // picture stays, so it can be stamped again elsewhere. False when there is
     // nothing floating.

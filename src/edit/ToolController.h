@@ -5,6 +5,7 @@
 #include "edit/Editor.h"
 #include "edit/ShapeAlgorithms.h"
 #include "edit/Transformations.h"
+#include "edit/ViewGeometry.h"
 
 #include <QObject>
 #include <QString>
@@ -14,17 +15,6 @@
 namespace tessaro {
 
 class TWorkspace;
-
-// Where the view shows the chart, handed in with every pointer event: the
-// column and row at its top-left corner, the on-screen cell size in pixels and
-// whether backstitches are shown.
-struct TViewGeometry {
-    int hScroll = 0;
-    int vScroll = 0;
-    int cellWidth = 4;
-    int cellHeight = 4;
-    bool backStitchesVisible = true;
-};
 
 // View pixel -> chart cell, quarter cell, and nearest node of the half-cell
 // lattice. Integer division truncating toward zero, as the view always did.

@@ -36,7 +36,7 @@ struct SelectionTest : ::testing::Test {
     TEditor ed{*f.ws};
     TSelection& sel = f.ws->Selection;
     TActions& actions = *f.ws->Actions;
-    const TFrameView view{0, 0, 10, 10};
+    const TViewGeometry view{0, 0, 10, 10};
 
     SelectionTest() { f.newChart(20, 15); }
     TStitch& st() { return f.st(); }
@@ -139,7 +139,7 @@ void expectSameContent(const TClipboard& a, const TClipboard& b)
 TEST_F(SelectionTest, RubberResizeSnapsToCellsAndClamps)
 {
     // Chart 20 x 15; the view starts at column 2, row 1 with 10 x 7 pixel cells.
-    const TFrameView v{2, 1, 10, 7};
+    const TViewGeometry v{2, 1, 10, 7};
     const struct {
         TDragState drag;
         TCellRect before;
@@ -291,13 +291,13 @@ TEST_F(SelectionTest, PastePlacesTheFloatingPicture)
     sel.destroySelection();
     EXPECT_FALSE(sel.hasFrame());
     // Without a frame one appears at the view's top-left cell.
-    sel.paste(TFrameView{6, 2, 10, 10});
+    sel.paste(TViewGeometry{6, 2, 10, 10});
     EXPECT_TRUE(sel.isFloating());
     EXPECT_EQ(sel.SelectionRect(), (TCellRect{6, 2, 10, 5}));
     // A frame of another size keeps its top-left cell and takes the picture's size.
     sel.destroySelection();
     EXPECT_TRUE(sel.canPaste()); // leaving the tool keeps the clipboard
-    sel.createSelection(TFrameView{1, 1, 10, 10});
+    sel.createSelection(TViewGeometry{1, 1, 10, 10});
     EXPECT_EQ(sel.SelectionRect(), (TCellRect{1, 1, 11, 11}));
     sel.paste(view);
     EXPECT_EQ(sel.SelectionRect(), (TCellRect{1, 1, 5, 4}));
