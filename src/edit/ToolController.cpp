@@ -59,6 +59,11 @@ TToolController::TToolController(TWorkspace& ws, QObject* parent)
     , ed_(ws)
 {
     connect(&ws.Pattern, &TPattern::patternReplaced, this, &TToolController::chartReplaced);
+    // The selection tool works on the workspace's selection; a window may answer
+    // these differently.
+    hasFloatingSelection = [&ws] { return ws.Selection.isFloating(); };
+    mergeEnabled = [&ws] { return ws.Selection.isFloating(); };
+    connect(this, &TToolController::mergeRequested, this, [&ws] { ws.Selection.merge(); });
 }
 
 void TToolController::chartReplaced()
@@ -102,7 +107,13 @@ void TToolController::SetMode(TMode value)
     mdown = false;
     const TMode old = fMode;
     setPreview({}, {});
+    // Leaving the selection tool drops the floating picture (the clipboard
+    // stays) and the frame; entering it shows a frame at the view's corner.
+    if (old == modSelection)
+        ws_.Selection.destroySelection();
     fMode = value;
+    if (value == modSelection)
+        ws_.Selection.createSelection(fLastGeometry);
     if (value == modBackStitch)
         isFirstBackStitch = true;
     if (value == modLine || value == modRectangle || value == modCircle)
@@ -236,6 +247,7 @@ QString TToolController::fillFactorHint() const
 
 void TToolController::press(int x, int y, const TViewGeometry& g)
 {
+    fLastGeometry = g;
     try {
         pressImpl(x, y, g);
     } catch (const ESymbolsNotEnought& e) {

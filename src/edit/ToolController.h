@@ -40,6 +40,10 @@ public:
     // interrupted.
     void beginHighlight();
     void endHighlight();
+    // The view's geometry without a press (the selection frame appears at the
+    // view's top-left cell when the tool is chosen).
+    void setGeometry(const TViewGeometry& g) { fLastGeometry = g; }
+
     // After the insert dialog: what a click inserts.
     void beginInsert(TInsertType type, int amount);
     TMode oldMode() const { return fOldMode; }
@@ -140,6 +144,8 @@ private:
 
     TWorkspace& ws_;
     TEditor ed_;
+    TViewGeometry fLastGeometry; // where the view was at the last press
+
 
     TMode fMode = modNone;
     TMode fOldMode = modNone;
