@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "edit/Actions.h"
 #include "edit/Editor.h"
+#include "edit/PaletteChanges.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -334,4 +335,25 @@ TEST_F(Editing, StitchesInAColourThePaletteSwitchDroppedStillMove)
     EXPECT_EQ(st().usedColors(), 0);
     actions.Redo();
     EXPECT_TRUE(p().frenchKnotes.empty());
+}
+
+TEST_F(Editing, BackgroundChangeFromTheSettings)
+{
+    ed.updatePixel(0, 0, color(0), false);
+    ed.updateQPixel(5, 5, color(1), false);
+    const uint32_t old = st().BackGroundColor;
+    changeBackgroundColor(*f.ws, makeColorKey(255, 255, 255)); // the current one: nothing
+    EXPECT_EQ(actions.count(), 0);
+    changeBackgroundColor(*f.ws, makeColorKey(16, 32, 48));
+    EXPECT_EQ(st().BackGroundColor, 0xFF102030u);
+    EXPECT_EQ(p().FinalBitmap.pixel(3, 3), 0xFF102030u);
+    EXPECT_EQ(p().QBitmap.pixel(0, 0), 0xFF102030u);
+    EXPECT_EQ(p().FinalBitmap.pixel(0, 0), color(0));
+    EXPECT_EQ(st().usedColors(), 2);
+    expectUsageMatchesRecount();
+    actions.Undo();
+    EXPECT_EQ(st().BackGroundColor, old);
+    EXPECT_EQ(p().QBitmap.pixel(0, 0), old);
+    actions.Redo();
+    EXPECT_EQ(p().FinalBitmap.pixel(3, 3), 0xFF102030u);
 }

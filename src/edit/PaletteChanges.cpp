@@ -1,0 +1,47 @@
+#include "PaletteChanges.h"
+
+#include "Actions.h"
+#include "core/Pattern.h"
+#include "core/Stitch.h"
+#include "core/Workspace.h"
+
+namespace tessaro {
+
+void changeBackgroundColor(TWorkspace& ws, TColorKey color)
+{
+    TStitch& st = *ws.Stitch;
+    const TColor32 marker = Color32(color);
+    const TColor32 old = st.BackGroundColor;
+    if (marker == old)
+        return;
+    TPattern& p = ws.Pattern;
+    TPoints cells, quarters;
+    auto collect = [&](TLayer& layer, TPoints& into) {
+        for (int y = 0; y < layer.height(); ++y) {
+            uint32_t* row = layer.row(y);
+            for (int x = 0; x < layer.width(); ++x)
+                if (row[x] == old) {
+                    into.push_back({x, y});
+                    row[x] = marker;
+                }
+        }
+    };
+    collect(p.FinalBitmap, cells);
+    collect(p.QBitmap, quarters);
+    st.BackGroundColor = marker;
+    ws.Actions->actionChangebackgroundColor(cells, quarters, old, marker);
+    p.notifyCellsChanged(QRect(0, 0, p.width(), p.height()));
+    p.notifyColorsChanged();
+}
+
+void changePalette(TWorkspace& ws, const QString& paletteName)
+{
+    ws.Actions->actionChangePalette(paletteName);
+}
+
+void reduceColors(TWorkspace& ws, int count)
+{
+    ws.Actions->actionReduceColors(count);
+}
+
+} // namespace tessaro
