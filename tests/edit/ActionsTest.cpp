@@ -46,28 +46,6 @@ struct Editing : ::testing::Test {
         f.ws->startUp(false);
         f.newChart(10, 8);
     }
-    // The figures kept step by step must equal a full recount.
-    void expectUsageMatchesRecount()
-    {
-        // A recount counts a knot 1 where editing counts 5.
-        std::vector<std::tuple<int, int, int>> stepwise;
-        for (const auto& [k, i] : st().Colors) {
-            int knots = 0;
-            for (const TFrenchKnot& kn : p().frenchKnotes)
-                knots += uint32_t(kn.Color) == k;
-            stepwise.emplace_back(i.colorCount - 4 * knots, i.quarterStitchesCount, i.backStitchesCount);
-        }
-        const int used = st().usedColors();
-        CalcColorUsage(st(), p());
-        size_t n = 0;
-        for (const auto& [k, i] : st().Colors) {
-            EXPECT_EQ(std::get<0>(stepwise[n]), i.colorCount) << std::hex << k;
-            EXPECT_EQ(std::get<1>(stepwise[n]), i.quarterStitchesCount);
-            EXPECT_EQ(std::get<2>(stepwise[n]), i.backStitchesCount);
-            ++n;
-        }
-        EXPECT_EQ(used, st().usedColors());
-    }
 };
 
 } // namespace
@@ -125,7 +103,7 @@ TEST_F(Editing, RedrawingTheOnlyCellOfAColourTakesItsSymbolAgain)
     ed.updatePixel(-1, 0, color(1), true); // outside: nothing
     ed.updatePixel(10, 0, color(1), true);
     EXPECT_EQ(info(1).colorCount, 0);
-    expectUsageMatchesRecount();
+    expectUsageMatchesRecount(*f.ws);
 }
 
 TEST_F(Editing, QuartersCountInPairs)
@@ -141,7 +119,7 @@ TEST_F(Editing, QuartersCountInPairs)
     ed.updateQPixel(1, 0, kDefaultBackground, false);
     EXPECT_EQ(info(2).colorCount, 1);
     EXPECT_EQ(info(2).quarterStitchesCount, 2);
-    expectUsageMatchesRecount();
+    expectUsageMatchesRecount(*f.ws);
 }
 
 TEST_F(Editing, StitchWeights)
@@ -215,7 +193,7 @@ TEST_F(Editing, EraseUndoRestoresStitchesAtTheirPositions)
     EXPECT_EQ(p().BackStitches.size(), 2u);
     EXPECT_EQ(p().BackStitches[1], back[2]);
     EXPECT_EQ(p().frenchKnotes.size(), 3u);
-    expectUsageMatchesRecount();
+    expectUsageMatchesRecount(*f.ws);
 }
 
 TEST_F(Editing, LineActionRecordsCellsAndTheQuartersItClears)
@@ -231,7 +209,7 @@ TEST_F(Editing, LineActionRecordsCellsAndTheQuartersItClears)
     EXPECT_EQ(p().FinalBitmap.pixel(1, 1), color(4));
     EXPECT_EQ(p().FinalBitmap.pixel(2, 1), kDefaultBackground);
     EXPECT_EQ(p().QBitmap.pixel(4, 2), color(5));
-    expectUsageMatchesRecount();
+    expectUsageMatchesRecount(*f.ws);
 }
 
 TEST_F(Editing, BackgroundChangeKeepsEmptyCellsEmpty)
@@ -276,7 +254,7 @@ TEST_F(Editing, PaletteSwitchMapsToNearestAndUndoSeparatesAgain)
     EXPECT_EQ(p().FinalBitmap.pixel(1, 0), n19);
     EXPECT_EQ(p().QBitmap.pixel(5, 5), n19);
     EXPECT_EQ(uint32_t(p().BackStitches[0].Color), n0);
-    expectUsageMatchesRecount();
+    expectUsageMatchesRecount(*f.ws);
 
     actions.Undo();
     EXPECT_EQ(st().colorsname(), QStringLiteral("Test v1"));
@@ -350,7 +328,7 @@ TEST_F(Editing, BackgroundChangeFromTheSettings)
     EXPECT_EQ(p().QBitmap.pixel(0, 0), 0xFF102030u);
     EXPECT_EQ(p().FinalBitmap.pixel(0, 0), color(0));
     EXPECT_EQ(st().usedColors(), 2);
-    expectUsageMatchesRecount();
+    expectUsageMatchesRecount(*f.ws);
     actions.Undo();
     EXPECT_EQ(st().BackGroundColor, old);
     EXPECT_EQ(p().QBitmap.pixel(0, 0), old);

@@ -19,17 +19,7 @@ void PrintTo(const TCellRect& r, std::ostream* os)
 
 namespace {
 
-// Everything an undo must bring back: cells, quarters, stitch lists in order
-// and every colour's usage figures.
-struct TChartState {
-    TLayer cells, quarters;
-    std::vector<TBackStitch> back;
-    std::vector<TFrenchKnot> knots;
-    std::vector<TRhode> rhodes;
-    std::vector<std::tuple<TColorKey, int, int, int, int>> usage;
-    int usedColors = 0;
-    bool operator==(const TChartState&) const = default;
-};
+;
 
 struct SelectionTest : ::testing::Test {
     TWorkspaceFixture f;
@@ -50,39 +40,6 @@ struct SelectionTest : ::testing::Test {
     }
     int32_t c(int order) { return int32_t(color(order)); }
     uint32_t bg() { return st().BackGroundColor; }
-    TChartState state()
-    {
-        TChartState s{p().FinalBitmap, p().QBitmap, p().BackStitches, p().frenchKnotes, p().Rhodes, {}, st().usedColors()};
-        for (const auto& [k, i] : st().Colors)
-            s.usage.emplace_back(k, i.colorCount, i.quarterStitchesCount, i.backStitchesCount, i.charID);
-        return s;
-    }
-    // The figures kept step by step equal a full recount (which counts a knot
-    // 1 where editing counts 5). The chart's figures are left as they were.
-    void expectUsageMatchesRecount()
-    {
-        const TColorTable colors = st().Colors;
-        const int used = st().usedColors();
-        const auto charsUsed = st().chars->CharsUsed;
-        const auto cache = st().chars->dic;
-        const auto rows = p().arrColorSymbol;
-        CalcColorUsage(st(), p());
-        for (const auto& [k, i] : st().Colors) {
-            int knots = 0;
-            for (const TFrenchKnot& kn : p().frenchKnotes)
-                knots += uint32_t(kn.Color) == k;
-            const TColorInfo& kept = colors.at(k);
-            EXPECT_EQ(std::make_tuple(kept.colorCount - 4 * knots, kept.quarterStitchesCount, kept.backStitchesCount),
-                      std::make_tuple(i.colorCount, i.quarterStitchesCount, i.backStitchesCount))
-                << std::hex << k;
-        }
-        EXPECT_EQ(st().usedColors(), used);
-        st().Colors = colors;
-        st().SetUsedColors(used);
-        st().chars->CharsUsed = charsUsed;
-        st().chars->dic = cache;
-        p().arrColorSymbol = rows;
-    }
     TRhode rhode(int32_t color, std::vector<TBackStitch> segments)
     {
         TRhode r;
@@ -258,9 +215,9 @@ TEST_F(SelectionTest, FrameBeyondTheChartKeepsStitchesOnTheirCells)
 TEST_F(SelectionTest, CutUndoRedoRoundTrip)
 {
     drawSample();
-    const TChartState before = state();
+    const TChartSnapshot before = chartSnapshot(*f.ws);
     sel.cut();
-    const TChartState after = state();
+    const TChartSnapshot after = chartSnapshot(*f.ws);
     EXPECT_EQ(actions.count(), 1);
     for (int y = 3; y < 6; ++y)
         for (int x = 4; x < 8; ++x)
@@ -271,16 +228,16 @@ TEST_F(SelectionTest, CutUndoRedoRoundTrip)
     EXPECT_EQ(p().frenchKnotes, (std::vector<TFrenchKnot>{before.knots[1]}));
     ASSERT_EQ(p().Rhodes.size(), 1u);
     EXPECT_EQ(p().Rhodes[0], before.rhodes[1]);
-    expectUsageMatchesRecount();
+    expectUsageMatchesRecount(*f.ws);
     // The clipboard holds the stitches in their list order, relative.
     EXPECT_EQ(sel.clipboard()->backStitches[0].ToPoint, (TPoint{8, 6}));
 
     actions.Undo();
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(chartSnapshot(*f.ws), before);
     actions.Redo();
-    EXPECT_EQ(state(), after);
+    EXPECT_EQ(chartSnapshot(*f.ws), after);
     actions.Undo();
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(chartSnapshot(*f.ws), before);
     EXPECT_TRUE(sel.canPaste()); // undoing the cut leaves the clipboard alone
 }
 
@@ -322,14 +279,14 @@ TEST_F(SelectionTest, MergingTwiceAtTwoPlacesUndoesStepByStep)
     ed.updatePixel(14, 5, color(10), false);
     ed.updateQPixel(30, 12, color(11), false);
     ed.updateQPixel(31, 13, color(11), false);
-    const TChartState original = state();
+    const TChartSnapshot original = chartSnapshot(*f.ws);
 
     sel.paste(view);
     sel.moveTo(0, 0);
     ASSERT_TRUE(sel.merge());
     EXPECT_TRUE(sel.isFloating()); // stays for the next stamp
     EXPECT_EQ(p().FinalBitmap.pixel(0, 0), color(1));
-    const TChartState first = state();
+    const TChartSnapshot first = chartSnapshot(*f.ws);
 
     sel.moveTo(12, 4);
     ASSERT_TRUE(sel.merge());
@@ -344,14 +301,14 @@ TEST_F(SelectionTest, MergingTwiceAtTwoPlacesUndoesStepByStep)
     EXPECT_EQ(p().BackStitches.size(), original.back.size() + 4);
     EXPECT_EQ(p().BackStitches.back(), (TBackStitch{{26, 10}, {28, 10}, c(6), 7}));
     EXPECT_EQ(p().Rhodes.back().index, 3);
-    expectUsageMatchesRecount();
+    expectUsageMatchesRecount(*f.ws);
 
     actions.Undo();
-    EXPECT_EQ(state(), first);
+    EXPECT_EQ(chartSnapshot(*f.ws), first);
     actions.Undo();
-    EXPECT_EQ(state(), original);
+    EXPECT_EQ(chartSnapshot(*f.ws), original);
     actions.Redo();
-    EXPECT_EQ(state(), first);
+    EXPECT_EQ(chartSnapshot(*f.ws), first);
 }
 
 TEST_F(SelectionTest, StitchesPartlyOffTheChartAreNotMerged)
@@ -380,7 +337,7 @@ TEST_F(SelectionTest, MergeAddsColoursTheChartDoesNotHave)
     const TColorKey copied = color(1);
     switchToOtherPalette();
     ASSERT_FALSE(st().Colors.contains(copied));
-    const TChartState beforeMerge = state();
+    const TChartSnapshot beforeMerge = chartSnapshot(*f.ws);
     const auto keysBefore = st().Colors.keys();
 
     sel.paste(view);
@@ -398,11 +355,11 @@ TEST_F(SelectionTest, MergeAddsColoursTheChartDoesNotHave)
     symbols.push_back(st().Colors.at(makeColorKey(200, 2, 3)).charID);
     std::sort(symbols.begin(), symbols.end());
     EXPECT_EQ(std::adjacent_find(symbols.begin(), symbols.end()), symbols.end()) << "two colours share a symbol";
-    expectUsageMatchesRecount();
+    expectUsageMatchesRecount(*f.ws);
 
     actions.Undo(); // the added colours leave the table again
     EXPECT_EQ(st().Colors.keys(), keysBefore);
-    EXPECT_EQ(state(), beforeMerge);
+    EXPECT_EQ(chartSnapshot(*f.ws), beforeMerge);
     actions.Redo();
     EXPECT_EQ(st().Colors.size(), keysBefore.size() + clip.usedColors().size());
 
@@ -419,15 +376,15 @@ TEST_F(SelectionTest, StitchesWhoseColourLeftTheTableAreCutAndRestored)
 {
     drawSample();
     switchToOtherPalette();
-    const TChartState before = state();
+    const TChartSnapshot before = chartSnapshot(*f.ws);
     sel.cut();
     EXPECT_EQ(p().frenchKnotes.size(), 1u);
     EXPECT_EQ(p().Rhodes.size(), 1u);
-    const TChartState after = state();
+    const TChartSnapshot after = chartSnapshot(*f.ws);
     actions.Undo();
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(chartSnapshot(*f.ws), before);
     actions.Redo();
-    EXPECT_EQ(state(), after);
+    EXPECT_EQ(chartSnapshot(*f.ws), after);
 }
 
 TEST_F(SelectionTest, ResetDropsSelectionAndClipboard)

@@ -160,47 +160,6 @@ struct Tools : ::testing::Test {
         }
     }
 
-    // The figures kept step by step must equal a full recount, which counts a
-    // knot 1 where editing counts 5. The recount runs on the side: the chart
-    // keeps its own figures and symbols.
-    void expectUsageMatchesRecount(const std::string& where)
-    {
-        TStitch& s = st();
-        const TColorTable kept = s.Colors;
-        const int keptUsed = s.usedColors();
-        const std::vector<bool> keptTaken = s.chars->CharsUsed;
-        const auto keptCache = s.chars->dic;
-        const auto keptRows = p().arrColorSymbol;
-
-        // Each used colour holds a symbol of its own, and only used ones do.
-        std::set<int> symbols;
-        for (const auto& [k, i] : kept) {
-            if (i.colorCount <= 0)
-                continue;
-            EXPECT_TRUE(i.charID >= 0 && size_t(i.charID) < keptTaken.size() && keptTaken[size_t(i.charID)])
-                << where << " colour " << std::hex << k;
-            EXPECT_TRUE(symbols.insert(i.charID).second) << where << " shared symbol " << i.charID;
-        }
-        EXPECT_EQ(int(std::count(keptTaken.begin(), keptTaken.end(), true)), keptUsed) << where;
-
-        CalcColorUsage(s, p());
-        for (const auto& [k, recount] : s.Colors) {
-            const TColorInfo& i = kept.at(k);
-            int knots = 0;
-            for (const TFrenchKnot& kn : p().frenchKnotes)
-                knots += uint32_t(kn.Color) == k;
-            EXPECT_EQ(i.colorCount - 4 * knots, recount.colorCount) << where << " colour " << std::hex << k;
-            EXPECT_EQ(i.quarterStitchesCount, recount.quarterStitchesCount) << where << " colour " << std::hex << k;
-            EXPECT_EQ(i.backStitchesCount, recount.backStitchesCount) << where << " colour " << std::hex << k;
-        }
-        EXPECT_EQ(keptUsed, s.usedColors()) << where;
-
-        s.Colors = kept;
-        s.SetUsedColors(keptUsed);
-        s.chars->CharsUsed = keptTaken;
-        s.chars->dic = keptCache;
-        p().arrColorSymbol = keptRows;
-    }
 
     void useDynamicSymbols(int width, int height)
     {
@@ -356,7 +315,7 @@ TEST_F(Tools, DragRevisitingACellRecordsItOnce)
     EXPECT_EQ(info(1).colorCount, 0);
     history().Redo();
     EXPECT_EQ(cellsOf(color(1)), (TCells{{2, 2}, {3, 2}}));
-    expectUsageMatchesRecount("redo");
+    expectUsageMatchesRecount(*f.ws, "redo");
 }
 
 TEST_F(Tools, QuartersAndFullStitchesExcludeEachOtherUnlessAllowed)
@@ -393,11 +352,11 @@ TEST_F(Tools, QuartersAndFullStitchesExcludeEachOtherUnlessAllowed)
             = std::string(c.allow ? "allowed, " : "excluded, ") + (c.quarterFirst ? "quarter first" : "cell first");
         EXPECT_EQ(cell(2, 2) == color(0), c.cellAfter) << name;
         EXPECT_EQ(quarter(4, 4) == color(1), c.quarterAfter) << name;
-        expectUsageMatchesRecount(name);
+        expectUsageMatchesRecount(*f.ws, name);
         history().Undo(); // the second stroke only
         EXPECT_EQ(cell(2, 2) == color(0), !c.quarterFirst) << name;
         EXPECT_EQ(quarter(4, 4) == color(1), c.quarterFirst) << name;
-        expectUsageMatchesRecount(name + ", undone");
+        expectUsageMatchesRecount(*f.ws, name + ", undone");
     }
 }
 
@@ -418,7 +377,7 @@ TEST_F(Tools, FourthQuarterMergesIntoAFullStitch)
     EXPECT_EQ(info(3).colorCount, 2);
     history().Redo(); // the three quarters from before the stroke stay merged
     expectSameChart(merged, state(), true, "redo");
-    expectUsageMatchesRecount("redo");
+    expectUsageMatchesRecount(*f.ws, "redo");
 }
 
 TEST_F(Tools, MergingStrokeOverAnotherColourUndoesToThatColour)
@@ -586,7 +545,7 @@ TEST_F(Tools, FillAndItsUndo)
     const int steps = history().count();
     clickCell({2, 2}); // already the draw colour
     EXPECT_EQ(history().count(), steps);
-    expectUsageMatchesRecount("fill");
+    expectUsageMatchesRecount(*f.ws, "fill");
 }
 
 TEST_F(Tools, ReplaceColourTakesTheBackStitchNearTheClick)
@@ -650,7 +609,7 @@ TEST_F(Tools, EraserPressTakesOnlyTheKnotAndDragsTakeNone)
     EXPECT_EQ(p().frenchKnotes, knots);
     clickAt({60, 20});
     EXPECT_EQ(p().frenchKnotes.size(), 2u);
-    expectUsageMatchesRecount("knots");
+    expectUsageMatchesRecount(*f.ws, "knots");
 }
 
 TEST_F(Tools, EraserTakesTheTopmostBackStitchPerPressAndMoreWhileDragging)
@@ -686,7 +645,7 @@ TEST_F(Tools, EraserTakesTheTopmostBackStitchPerPressAndMoreWhileDragging)
     releaseAt({30, 20});
     EXPECT_EQ(status.back(), QStringLiteral("X: 4  Y: 3"));
     EXPECT_EQ(history().count(), 1);
-    expectUsageMatchesRecount("drag");
+    expectUsageMatchesRecount(*f.ws, "drag");
     history().Undo();
     expectSameChart(before, state(), true, "undo drag");
 }
@@ -703,7 +662,7 @@ TEST_F(Tools, EraserClearsQuartersAndCellsUnderThePen)
     clickAt(quarterPx({5, 5}));
     EXPECT_TRUE(quartersOf(color(1)).empty());
     EXPECT_TRUE(cellsOf(color(2)).empty());
-    expectUsageMatchesRecount("erased");
+    expectUsageMatchesRecount(*f.ws, "erased");
     history().Undo();
     expectSameChart(before, state(), true, "undo");
 }
@@ -1141,7 +1100,7 @@ TEST_P(RandomToolUse, UsageStaysExactAndUndoRedoRestoreEveryState)
         }
         std::ostringstream where;
         where << "seed " << seed << " step " << step << " tool " << what;
-        expectUsageMatchesRecount(where.str());
+        expectUsageMatchesRecount(*f.ws, where.str());
         if (HasFailure())
             return;
     }
@@ -1152,7 +1111,7 @@ TEST_P(RandomToolUse, UsageStaysExactAndUndoRedoRestoreEveryState)
     while (history().canUndo()) {
         history().Undo();
         ++steps;
-        expectUsageMatchesRecount("undo " + std::to_string(steps));
+        expectUsageMatchesRecount(*f.ws, "undo " + std::to_string(steps));
         if (HasFailure())
             return;
     }
@@ -1160,7 +1119,7 @@ TEST_P(RandomToolUse, UsageStaysExactAndUndoRedoRestoreEveryState)
     for (int i = 0; i < steps; ++i)
         history().Redo();
     expectSameChart(last, state(), !dynamic, "all redone");
-    expectUsageMatchesRecount("all redone");
+    expectUsageMatchesRecount(*f.ws, "all redone");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomToolUse, ::testing::Values(1u, 2u, 3u));

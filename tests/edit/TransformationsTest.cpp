@@ -13,14 +13,7 @@ using namespace tessaro::test;
 
 namespace {
 
-struct TChartState {
-    TLayer cells, quarters;
-    std::vector<TBackStitch> back;
-    std::vector<TFrenchKnot> knots;
-    std::vector<TRhode> rhodes;
-    std::vector<std::tuple<TColorKey, int, int, int, int>> usage;
-    bool operator==(const TChartState&) const = default;
-};
+;
 
 struct Transformations : ::testing::Test {
     TWorkspaceFixture f;
@@ -38,36 +31,6 @@ struct Transformations : ::testing::Test {
         return 0;
     }
     int32_t c(int order) { return int32_t(color(order)); }
-    TChartState state()
-    {
-        TChartState s{p().FinalBitmap, p().QBitmap, p().BackStitches, p().frenchKnotes, p().Rhodes, {}};
-        for (const auto& [k, i] : st().Colors)
-            s.usage.emplace_back(k, i.colorCount, i.quarterStitchesCount, i.backStitchesCount, i.charID);
-        return s;
-    }
-    // The figures kept step by step equal a recount (a knot: 5 against 1);
-    // the chart's own figures are put back afterwards.
-    void expectUsageMatchesRecount()
-    {
-        const TColorTable colors = st().Colors;
-        const auto charsUsed = st().chars->CharsUsed;
-        const auto rows = p().arrColorSymbol;
-        const int used = st().usedColors();
-        CalcColorUsage(st(), p());
-        for (const auto& [k, i] : st().Colors) {
-            int knots = 0;
-            for (const TFrenchKnot& kn : p().frenchKnotes)
-                knots += uint32_t(kn.Color) == k;
-            const TColorInfo& kept = colors.at(k);
-            EXPECT_EQ(std::make_tuple(kept.colorCount - 4 * knots, kept.quarterStitchesCount, kept.backStitchesCount),
-                      std::make_tuple(i.colorCount, i.quarterStitchesCount, i.backStitchesCount))
-                << std::hex << k;
-        }
-        st().Colors = colors;
-        st().chars->CharsUsed = charsUsed;
-        p().arrColorSymbol = rows;
-        st().SetUsedColors(used);
-    }
     TRhode rhode(std::vector<TBackStitch> segments)
     {
         TRhode r;
@@ -132,7 +95,7 @@ TEST_F(Transformations, InsertMovesWhatLiesAtOrBehindTheLine)
                 segments.push_back(seg(s, 0));
             ed.RhodeAdd(rhode(segments), false);
         }
-        const TChartState before = state();
+        const TChartSnapshot before = chartSnapshot(*f.ws);
 
         actionInsert(*f.ws, 3, type, 2);
         EXPECT_EQ(type == itColumn ? p().width() : p().height(), type == itColumn ? 12 : 10);
@@ -152,13 +115,13 @@ TEST_F(Transformations, InsertMovesWhatLiesAtOrBehindTheLine)
         for (size_t i = 0; i < std::size(rhodes); ++i)
             for (size_t s = 0; s < rhodes[i].after.size(); ++s)
                 EXPECT_EQ(p().Rhodes[i].stitches[s], seg(rhodes[i].after[s], 0)) << "Rhodes " << i << "." << s;
-        expectUsageMatchesRecount(); // stretched threads are longer
-        const TChartState after = state();
+        expectUsageMatchesRecount(*f.ws); // stretched threads are longer
+        const TChartSnapshot after = chartSnapshot(*f.ws);
 
         actions.Undo();
-        EXPECT_EQ(state(), before);
+        EXPECT_EQ(chartSnapshot(*f.ws), before);
         actions.Redo();
-        EXPECT_EQ(state(), after);
+        EXPECT_EQ(chartSnapshot(*f.ws), after);
     }
 }
 
@@ -217,7 +180,7 @@ TEST_F(Transformations, SizeChangeRemovesWhatFallsOutsideAndUndoBringsItBack)
                                             rhode({{{0, 0}, {2, 2}, 0, 0}})};
         for (const TRhode& r : rhodes)
             ed.RhodeAdd(r, false);
-        const TChartState before = state();
+        const TChartSnapshot before = chartSnapshot(*f.ws);
 
         actionChangeDimensions(*f.ws, size.width, size.height);
         ASSERT_EQ(p().width(), size.width);
@@ -247,15 +210,15 @@ TEST_F(Transformations, SizeChangeRemovesWhatFallsOutsideAndUndoBringsItBack)
         EXPECT_EQ(p().BackStitches, keptBack);
         EXPECT_EQ(p().frenchKnotes, keptKnots);
         EXPECT_EQ(p().Rhodes, keptRhodes);
-        expectUsageMatchesRecount();
-        const TChartState after = state();
+        expectUsageMatchesRecount(*f.ws);
+        const TChartSnapshot after = chartSnapshot(*f.ws);
 
         actions.Undo();
-        EXPECT_EQ(state(), before);
+        EXPECT_EQ(chartSnapshot(*f.ws), before);
         actions.Redo();
-        EXPECT_EQ(state(), after);
+        EXPECT_EQ(chartSnapshot(*f.ws), after);
         actions.Undo();
-        EXPECT_EQ(state(), before);
+        EXPECT_EQ(chartSnapshot(*f.ws), before);
     }
 }
 

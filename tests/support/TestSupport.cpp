@@ -1,5 +1,11 @@
 #include "TestSupport.h"
 
+#include "core/ColorUsage.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+
 namespace tessaro::test {
 
 TUserPrompts::TAnswer TScriptedPrompts::askYesNoCancel(const QString& text)
@@ -71,6 +77,54 @@ TColorKey colorByOrder(const TStitch& stitch, int orderID)
         if (info.orderID == orderID)
             return key;
     return 0;
+}
+
+TChartSnapshot chartSnapshot(TWorkspace& ws)
+{
+    const TPattern& p = ws.Pattern;
+    TChartSnapshot s{p.FinalBitmap, p.QBitmap, p.BackStitches, p.frenchKnotes, p.Rhodes, {}, ws.Stitch->usedColors()};
+    for (const auto& [k, i] : ws.Stitch->Colors)
+        s.usage.emplace_back(k, i.colorCount, i.quarterStitchesCount, i.backStitchesCount, i.charID);
+    return s;
+}
+
+void expectUsageMatchesRecount(TWorkspace& ws, const std::string& where)
+{
+    TStitch& s = *ws.Stitch;
+    TPattern& p = ws.Pattern;
+    const TColorTable kept = s.Colors;
+    const int keptUsed = s.usedColors();
+    const std::vector<bool> keptTaken = s.chars->CharsUsed;
+    const auto keptCache = s.chars->dic;
+    const auto keptRows = p.arrColorSymbol;
+
+    std::set<int> symbols;
+    for (const auto& [k, i] : kept) {
+        if (i.colorCount <= 0)
+            continue;
+        EXPECT_TRUE(i.charID >= 0 && size_t(i.charID) < keptTaken.size() && keptTaken[size_t(i.charID)])
+            << where << " colour " << std::hex << k;
+        EXPECT_TRUE(symbols.insert(i.charID).second) << where << " shared symbol " << i.charID;
+    }
+    EXPECT_EQ(int(std::count(keptTaken.begin(), keptTaken.end(), true)), keptUsed) << where;
+
+    CalcColorUsage(s, p);
+    for (const auto& [k, recount] : s.Colors) {
+        const TColorInfo& i = kept.at(k);
+        int knots = 0;
+        for (const TFrenchKnot& kn : p.frenchKnotes)
+            knots += uint32_t(kn.Color) == k;
+        EXPECT_EQ(i.colorCount - 4 * knots, recount.colorCount) << where << " colour " << std::hex << k;
+        EXPECT_EQ(i.quarterStitchesCount, recount.quarterStitchesCount) << where << " colour " << std::hex << k;
+        EXPECT_EQ(i.backStitchesCount, recount.backStitchesCount) << where << " colour " << std::hex << k;
+    }
+    EXPECT_EQ(keptUsed, s.usedColors()) << where;
+
+    s.Colors = kept;
+    s.SetUsedColors(keptUsed);
+    s.chars->CharsUsed = keptTaken;
+    s.chars->dic = keptCache;
+    p.arrColorSymbol = keptRows;
 }
 
 TCharacterInfo makeSymbolSet(const QString& name, int count)

@@ -5,6 +5,9 @@
 #include "core/Workspace.h"
 
 #include <QStringList>
+#include <string>
+#include <tuple>
+#include <vector>
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
@@ -34,6 +37,24 @@ void writeInstallerSettings(TSettingsStore& store, int maxColors = 500);
 TPalette makePalette(int count, TCharMapping mapping = cmByCharList);
 // The chart colour that came from palette position `orderID` (0 when none).
 TColorKey colorByOrder(const TStitch& stitch, int orderID);
+
+// Everything an undo must bring back: cells, quarters, stitch lists in order
+// and every colour's usage figures and symbol.
+struct TChartSnapshot {
+    TLayer cells, quarters;
+    std::vector<TBackStitch> back;
+    std::vector<TFrenchKnot> knots;
+    std::vector<TRhode> rhodes;
+    std::vector<std::tuple<TColorKey, int, int, int, int>> usage;
+    int usedColors = 0;
+    bool operator==(const TChartSnapshot&) const = default;
+};
+TChartSnapshot chartSnapshot(TWorkspace& ws);
+
+// The figures kept step by step must equal a full recount, which counts a knot
+// 1 where editing counts 5; each used colour holds a symbol of its own. The
+// recount runs on the side: the chart keeps its own figures and symbols.
+void expectUsageMatchesRecount(TWorkspace& ws, const std::string& where = std::string());
 
 // A symbol set of `count` distinct symbols.
 TCharacterInfo makeSymbolSet(const QString& name, int count);
