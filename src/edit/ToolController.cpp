@@ -530,12 +530,29 @@ void TToolController::updatePreview(int x, int y, const TViewGeometry& g)
 
 // ====================================================================== pens
 
+// A full stitch excludes quarters in its cell unless the settings allow both:
+// they are recorded with their colours and cleared.
+void TToolController::clearQuartersUnder(TPoint cell, TCellColors& record, bool refresh)
+{
+    if (ws_.g.allowQuarterOverCross)
+        return;
+    const TPattern& p = pattern();
+    const uint32_t empty = background();
+    for (int k = 0; k < 4; ++k) {
+        const TPoint q = quarterOf(cell, k);
+        const uint32_t v = p.QBitmap.pixel(q.x, q.y);
+        if (v == empty)
+            continue;
+        record.add(q, v);
+        ed_.updateQPixel(q.x, q.y, empty, refresh);
+    }
+}
+
 void TToolController::cellPen(TPoint center)
 {
     TPattern& p = pattern();
     if (!p.FinalBitmap.contains(center.x, center.y))
         return;
-    const uint32_t empty = fStrokeBackground;
     TPointList pen;
     drawPoint(pen, center, ws_.Stitch->pensize());
     for (const TPoint& c : pen) {
@@ -544,16 +561,7 @@ void TToolController::cellPen(TPoint center)
         const uint32_t old = p.FinalBitmap.pixel(c.x, c.y);
         ed_.updatePixel(c.x, c.y, fStrokeColor, true);
         tempDrawCross.add(c, old); // recorded once it really changed
-        if (ws_.g.allowQuarterOverCross)
-            continue;
-        for (int k = 0; k < 4; ++k) {
-            const TPoint q = quarterOf(c, k);
-            const uint32_t v = p.QBitmap.pixel(q.x, q.y);
-            if (v == empty)
-                continue;
-            tempDrawQuarter.add(q, v);
-            ed_.updateQPixel(q.x, q.y, empty, true);
-        }
+        clearQuartersUnder(c, tempDrawQuarter, true);
     }
     ed_.gridColorsRefresh();
 }
@@ -779,16 +787,7 @@ void TToolController::fill(TPoint start)
         for (const TPoint& c : cells) {
             ed_.updatePixel(c.x, c.y, color, false);
             done.push_back(c);
-            if (ws_.g.allowQuarterOverCross)
-                continue;
-            for (int k = 0; k < 4; ++k) {
-                const TPoint q = quarterOf(c, k);
-                const uint32_t v = p.QBitmap.pixel(q.x, q.y);
-                if (v == empty)
-                    continue;
-                quarters.add(q, v);
-                ed_.updateQPixel(q.x, q.y, empty, false);
-            }
+            clearQuartersUnder(c, quarters, false);
         }
     } catch (const ESymbolsNotEnought&) {
         if (!done.empty())

@@ -123,6 +123,7 @@ private:
     bool nodeInside(TPoint node) const;
 
     void cellPen(TPoint cell);
+    void clearQuartersUnder(TPoint cell, TCellColors& record, bool refresh);
     void quarterPen(TPoint quarter);
     void erasePress(int x, int y, const TViewGeometry& g);
     void eraseDrag(int x, int y, const TViewGeometry& g);
