@@ -17,7 +17,7 @@ const QString kDefaultSymbolFont = QStringLiteral("BrenlowArtSymbols200");
 
 [[noreturn]] void malformed(const QString& fileName, int line, const QString& what)
 {
-    throw EFileError(tr("Symbol set \"%1\", line %2: %3").arg(fileName).arg(line).arg(what));
+    throw EFileError(tr("Symbol set \"%1\", line %2: %3").arg(fileName, QString::number(line), what));
 }
 
 } // namespace
@@ -82,8 +82,9 @@ void LoadCharacters(TStitch& stitch)
 void writeCharacterFile(const QString& fileName, const TCharacterInfo& set)
 {
     QStringList lines{set.Name, set.altName,
-                      set.FontSettings.FontName + QLatin1Char(',') + (set.FontSettings.bold() ? QStringLiteral("B") : QString())
-                          + QLatin1Char(',') + QString::number(set.fontCharset)};
+                      fieldText(set.FontSettings.FontName) + QLatin1Char(',')
+                          + (set.FontSettings.bold() ? QStringLiteral("B") : QString()) + QLatin1Char(',')
+                          + QString::number(set.fontCharset)};
     const QByteArray bytes = encodeWin1252(set.characters);
     for (qsizetype i = 0; i < set.characters.size(); ++i) {
         const char16_t c = set.characters[i].unicode();

@@ -20,9 +20,7 @@ int decimalField(const QString& field, const QString& fileName, int line)
     const int v = field.toInt(&ok, 10);
     if (!ok)
         throw EFileError(tr("Palette \"%1\", line %2: \"%3\" is not a whole number.")
-                             .arg(fileName)
-                             .arg(line)
-                             .arg(field));
+                             .arg(fileName, QString::number(line), field));
     return v;
 }
 
@@ -141,8 +139,9 @@ bool ConvertPalette(const QString& fileName)
         if (!quoted && parts.size() != 4)
             continue;
         QString line = lines[i];
-        if (parts.size() == 4)
-            line = QLatin1Char('"') + parts[0] + QLatin1String("\", ") + line;
+        if (parts.size() == 4) // the identifier names the colour too
+            line = QLatin1Char('"') + QString(first).replace(QLatin1Char('"'), QLatin1String("\"\""))
+                   + QLatin1String("\", ") + fieldText(first) + line.mid(parts[0].size());
         while (used.contains(counter))
             ++counter;
         line += QLatin1String(", ") + QString::number(counter);
@@ -187,7 +186,7 @@ void writePalette(const QString& fileName, const QString& name, const QString& v
         QString line;
         if (c.colorName != c.colorID)
             line = QLatin1Char('"') + QString(c.colorName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1String("\", ");
-        line += c.colorID + QStringLiteral(", %1, %2, %3, %4")
+        line += fieldText(c.colorID) + QStringLiteral(", %1, %2, %3, %4")
                                 .arg(keyRed(c.color))
                                 .arg(keyGreen(c.color))
                                 .arg(keyBlue(c.color))

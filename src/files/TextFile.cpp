@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace tessaro {
 
@@ -120,6 +121,16 @@ QStringList splitFields(const QString& line)
         }
     }
     return fields;
+}
+
+QString fieldText(const QString& field)
+{
+    const bool bare = !field.startsWith(QLatin1Char('"'))
+                      && std::none_of(field.begin(), field.end(),
+                                      [](QChar c) { return c.unicode() <= 32 || c == QLatin1Char(','); });
+    if (bare)
+        return field;
+    return QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 } // namespace tessaro

@@ -27,4 +27,8 @@ void writeWin1252Lines(const QString& fileName, const QStringList& lines);
 // quotes inside standing for one.
 QStringList splitFields(const QString& line);
 
+// A field as splitFields reads it back: bare when it can stand so, else in double
+// quotes with the ones inside doubled.
+QString fieldText(const QString& field);
+
 } // namespace tessaro
