@@ -7,6 +7,20 @@
 
 namespace {
 
+// The offscreen platform complains about a missing XDG_RUNTIME_DIR on machines
+// without a desktop session; that is no concern of a command-line user.
+QtMessageHandler g_standardHandler = nullptr;
+
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    if (g_standardHandler)
+        g_standardHandler(type, context, message);
+    else
+        fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 void usage(QTextStream& err)
 {
     err << "usage: tessaro-cli COMMAND [ARGS]\n"
@@ -30,6 +44,7 @@ int main(int argc, char** argv)
     // Fonts and painting need a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_standardHandler = qInstallMessageHandler(quietMessages);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaro-cli"));
     QLocale::setDefault(QLocale::c()); // numbers always with "."
