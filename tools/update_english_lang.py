@@ -15,7 +15,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ENGLISH = os.path.join(ROOT, "data", "Languages", "english.lang")
 # A call of translate("...") or tr("..."), possibly with a QStringLiteral inside.
-CALL = re.compile(r'\b(?:translate|tr)\(\s*(?:QStringLiteral\()?"((?:[^"\\]|\\.)*)"')
+CALL = re.compile(r'\b(?:translate|tr|TR_NOOP)\(\s*(?:QStringLiteral\()?"((?:[^"\\]|\\.)*)"')
 ESCAPES = {'"': '"', "\\": "\\", "n": "\n", "t": "\t"}
 
 

@@ -36,3 +36,11 @@ TLanguageTable* currentLanguage();
 QString tr(const char* english);
 
 } // namespace tessaro
+
+// Marks an English text in a table that is translated later with tr(); the
+// language files list it like any text passed to tr() directly.
+#define TR_NOOP(text) text
+
+namespace tessaro {
+
+} // namespace tessaro

@@ -15,7 +15,7 @@ const QString kSource = QStringLiteral(TESSARO_SOURCE_DIR);
 QStringList textsInSources()
 {
     static const QRegularExpression call(
-        QStringLiteral(R"re(\b(?:translate|tr)\(\s*(?:QStringLiteral\()?"((?:[^"\\]|\\.)*)")re"));
+        QStringLiteral(R"re(\b(?:translate|tr|TR_NOOP)\(\s*(?:QStringLiteral\()?"((?:[^"\\]|\\.)*)")re"));
     QStringList texts;
     QDirIterator it(kSource + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);

@@ -1,13 +1,13 @@
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    // Fonts and painting need a GUI application; no display is needed.
+    // Fonts, painting and widgets need an application; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // widget tests too
     QLocale::setDefault(QLocale::c());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,38 @@
+#include "core/Errors.h"
+#include "core/SettingsStore.h"
+#include "core/SymbolDrawing.h"
+#include "core/Translation.h"
+#include "core/Workspace.h"
+#include "view/ui/MainWindow.h"
+#include "view/ui/WidgetPrompts.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessaro"));
+    QLocale::setDefault(QLocale::c()); // numbers in files and settings always use "."
+
+    using namespace tessaro;
+    TSettingsStore store(TSettingsStore::defaultFileName());
+    TWidgetPrompts prompts;
+    TWorkspace ws(store, prompts);
+    try {
+        ws.startUp(true, QApplication::arguments().value(1));
+    } catch (const ETessaroError& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Tessaro"), e.message());
+        return 1;
+    }
+    if (ws.terminateRequested)
+        return 1;
+    if (!InstallFont())
+        prompts.showMessage(tr("Could not install font."));
+
+    TFMain window(ws);
+    prompts.setParent(&window);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "edit/ToolController.h"
+#include "view/ChartRenderer.h"
+
+#include <QAbstractScrollArea>
+#include <memory>
+
+namespace tessaro {
+
+class TWorkspace;
+
+// The chart on screen: draws through TChartRenderer and hands pointer and keys
+// to the tool controller with the view geometry of the moment. Scroll bars
+// count cells.
+class TChartView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    TChartView(TWorkspace& ws, TToolController& tools, QWidget* parent = nullptr);
+
+    TChartRenderer& renderer() { return *renderer_; }
+    TViewGeometry geometry() const;
+
+    // The zoom steps of the zoom menu: cell widths 2 to 40 pixels.
+    static const std::vector<int>& zoomSteps();
+    int zoom() const { return renderer_->state().zoom; }
+    void setZoom(int zoom);
+    void zoomIn();
+    void zoomOut();
+    // "100%" is a cell of 4 pixels.
+    static QString zoomText(int zoom);
+
+    void setGridVisible(bool v);
+    void setSymbolsVisible(bool v);
+    void setBackStitchesVisible(bool v);
+    void setHighlight(bool v);
+
+    // The chart was replaced (new, open) or the application state re-created.
+    void chartReplaced();
+
+signals:
+    void zoomChanged(int zoom);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    void applyState();
+    void updateScrollRanges();
+    void showPreview();
+
+    TWorkspace& ws_;
+    TToolController& tools_;
+    std::unique_ptr<TChartRenderer> renderer_;
+};
+
+} // namespace tessaro

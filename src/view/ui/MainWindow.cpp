@@ -1,0 +1,269 @@
+#include "MainWindow.h"
+
+#include "ChartView.h"
+#include "core/ColorMath.h"
+#include "core/Errors.h"
+#include "core/Stitch.h"
+#include "core/Translation.h"
+#include "core/Workspace.h"
+#include "edit/Actions.h"
+#include "edit/Selection.h"
+#include "edit/ToolController.h"
+#include "files/FileCommands.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace tessaro {
+
+template <typename F>
+void TFMain::guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const ETessaroError& e) {
+        QMessageBox::warning(this, tr("Warning"), e.message());
+    }
+}
+
+TFMain::TFMain(TWorkspace& ws, QWidget* parent)
+    : QMainWindow(parent)
+    , ws_(ws)
+    , tools_(std::make_unique<TToolController>(ws))
+{
+    view_ = new TChartView(ws, *tools_, this);
+    setCentralWidget(view_);
+    buildColourPanel();
+    buildMenus();
+    buildToolBar();
+
+    statusPosition_ = new QLabel(this);
+    statusSymbols_ = new QLabel(this);
+    statusPalette_ = new QLabel(this);
+    statusUsed_ = new QLabel(this);
+    for (QLabel* l : {statusPosition_, statusSymbols_, statusPalette_, statusUsed_})
+        statusBar()->addWidget(l);
+    connect(tools_.get(), &TToolController::statusPosition, statusPosition_, &QLabel::setText);
+
+    connect(ws.Actions.get(), &TActions::buttonsChanged, this, [this](bool u, bool r) {
+        undoAction_->setEnabled(u);
+        redoAction_->setEnabled(r);
+    });
+    connect(&ws.Pattern, &TPattern::colorsChanged, this, &TFMain::refreshColourList);
+    connect(&ws.Pattern, &TPattern::patternReplaced, this, [this] {
+        refreshColourList();
+        refreshCaption();
+        UpdateGUI();
+    });
+    connect(&ws, &TWorkspace::stitchReplaced, this, [this] {
+        TStitch* st = ws_.Stitch.get();
+        connect(st, &TStitch::fileSavedChanged, this, [this](bool saved) { saveAction_->setEnabled(!saved); });
+        connect(st, &TStitch::fileNameChanged, this, &TFMain::refreshCaption);
+    });
+    connect(&ws, &TWorkspace::recentFilesChanged, this, &TFMain::refreshRecentFiles);
+    emit ws.stitchReplaced(); // connect to the state that already exists
+    refreshColourList();
+    refreshCaption();
+    refreshRecentFiles();
+    view_->chartReplaced();
+    tools_->SetMode(modDraw);
+    UpdateGUI();
+    resize(1000, 650);
+}
+
+TFMain::~TFMain() = default;
+
+void TFMain::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("File"));
+    file->addAction(tr("New empty Template ..."), QKeySequence(Qt::CTRL | Qt::Key_N), this, &TFMain::newChart);
+    file->addAction(tr("Open Template ..."), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                    [this] { guarded([this] { MenuTemplateClick(ws_); }); });
+    saveAction_ = file->addAction(tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
+                                  [this] { guarded([this] { MenuSaveClick(ws_); }); });
+    file->addAction(tr("Save as ..."), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), this,
+                    [this] { guarded([this] { MenuSaveAsClick(ws_); }); });
+    recentMenu_ = file->addMenu(tr("Reopen ..."));
+    file->addSeparator();
+    file->addAction(tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_X), this, &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    undoAction_ = edit->addAction(tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { ws_.Actions->Undo(); });
+    redoAction_ = edit->addAction(tr("Redo"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), this,
+                                  [this] { ws_.Actions->Redo(); });
+    undoAction_->setEnabled(false);
+    redoAction_->setEnabled(false);
+    edit->addSeparator();
+    edit->addAction(tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+                    [this] { guarded([this] { ws_.Selection.cut(); }); });
+    edit->addAction(tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this, [this] { ws_.Selection.copy(); });
+    edit->addAction(tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, [this] {
+        tools_->SetMode(modSelection);
+        ws_.Selection.paste(view_->geometry());
+    });
+    edit->addAction(tr("Merge"), QKeySequence(Qt::CTRL | Qt::Key_M), this,
+                    [this] { guarded([this] { ws_.Selection.merge(); }); });
+
+    QMenu* viewMenu = menuBar()->addMenu(tr("View"));
+    QMenu* gridAndSymbols = viewMenu->addMenu(tr("Grid and symbols"));
+    const struct {
+        const char* text;
+        bool grid, symbols;
+    } choices[] = {{TR_NOOP("None"), false, false},
+                   {TR_NOOP("Grid"), true, false},
+                   {TR_NOOP("Symbols"), false, true},
+                   {TR_NOOP("Grid and symbols"), true, true}};
+    for (const auto& c : choices)
+        gridAndSymbols->addAction(tr(c.text), this, [this, c] {
+            view_->setGridVisible(c.grid);
+            view_->setSymbolsVisible(c.symbols);
+        });
+    viewMenu->addAction(tr("Zoom in"), QKeySequence::ZoomIn, view_, &TChartView::zoomIn);
+    viewMenu->addAction(tr("Zoom out"), QKeySequence::ZoomOut, view_, &TChartView::zoomOut);
+}
+
+void TFMain::buildToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Tools"));
+    bar->setObjectName(QStringLiteral("tools"));
+    modes_ = new QActionGroup(this);
+    const struct {
+        TMode mode;
+        const char* text;
+    } tools[] = {{modSelection, TR_NOOP("Selection tool")},
+                 {modCursor, TR_NOOP("Cursor")},
+                 {modDraw, TR_NOOP("Draw")},
+                 {modErase, TR_NOOP("Eraser")},
+                 {modPipette, TR_NOOP("Pipette")},
+                 {modFill, TR_NOOP("Fill")},
+                 {modReplaceColor, TR_NOOP("Change color")},
+                 {modLine, TR_NOOP("Line")},
+                 {modRectangle, TR_NOOP("Rectangle")},
+                 {modCircle, TR_NOOP("Circle")},
+                 {modInlineBorder, TR_NOOP("Inline border")},
+                 {modOutlineBorder, TR_NOOP("Outline border")}};
+    for (const auto& t : tools) {
+        QAction* a = bar->addAction(tr(t.text));
+        a->setCheckable(true);
+        a->setData(int(t.mode));
+        modes_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, m = t.mode] { tools_->SetMode(m); });
+    }
+    connect(tools_.get(), &TToolController::modeChanged, this, [this](TMode, TMode now) {
+        for (QAction* a : modes_->actions())
+            a->setChecked(a->data().toInt() == int(now));
+        view_->viewport()->setCursor(TToolController::cursorFor(now) == 3 ? Qt::OpenHandCursor : Qt::CrossCursor);
+    });
+    bar->addSeparator();
+    bar->addAction(tr("Zoom out"), view_, &TChartView::zoomOut);
+    zoomLabel_ = bar->addAction(TChartView::zoomText(view_->zoom()));
+    zoomLabel_->setEnabled(false);
+    bar->addAction(tr("Zoom in"), view_, &TChartView::zoomIn);
+    connect(view_, &TChartView::zoomChanged, this, [this](int z) { zoomLabel_->setText(TChartView::zoomText(z)); });
+}
+
+void TFMain::buildColourPanel()
+{
+    auto* dock = new QDockWidget(tr("Colors"), this);
+    dock->setObjectName(QStringLiteral("colours"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    colours_ = new QListWidget(dock);
+    colours_->setIconSize(QSize(24, 24));
+    colours_->setMinimumWidth(154);
+    dock->setWidget(colours_);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    connect(colours_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && size_t(row) < ws_.Pattern.arrColorSymbol.size())
+            ws_.Stitch->SetDrawColor(ws_.Pattern.arrColorSymbol[size_t(row)].Color);
+    });
+}
+
+void TFMain::refreshColourList()
+{
+    const QSignalBlocker block(colours_);
+    colours_->clear();
+    const TStitch& st = *ws_.Stitch;
+    for (const TColorSymbols& row : ws_.Pattern.arrColorSymbol) {
+        const TColorInfo* info = st.Colors.find(row.Color);
+        QPixmap swatch(24, 24);
+        swatch.fill(QColor(keyRed(row.Color), keyGreen(row.Color), keyBlue(row.Color)));
+        if (row.Symbol) {
+            QPainter p(&swatch);
+            p.setPen(calcTextColor(row.Color) == 2 ? Qt::black : Qt::white);
+            QFont f(st.chars->FontSettings().FontName);
+            f.setPixelSize(16);
+            p.setFont(f);
+            p.drawText(swatch.rect(), Qt::AlignCenter, QString(QChar(row.Symbol)));
+        }
+        const QString text = info ? info->colorID + QLatin1String("  ") + QString::number(info->colorCount) : QString();
+        auto* item = new QListWidgetItem(QIcon(swatch), text, colours_);
+        if (info)
+            item->setToolTip(info->colorName);
+        if (row.Color == st.drawcolor())
+            colours_->setCurrentItem(item);
+    }
+    statusSymbols_->setText(tr("Symbols") + QLatin1String(": ") + st.chars->CharsName());
+    statusPalette_->setText(tr("Palette") + QLatin1String(": ") + st.colorsname());
+    statusUsed_->setText(tr("Used Colors") + QLatin1String(": ") + QString::number(st.usedColors()));
+}
+
+void TFMain::refreshCaption()
+{
+    setWindowTitle(mainCaption(ws_.g.ProjectName, ws_.Stitch->filename(), ws_.Stitch->Title));
+}
+
+void TFMain::refreshRecentFiles()
+{
+    recentMenu_->clear();
+    for (int i = 0; i < ws_.g.MRUList.size(); ++i) {
+        const QString file = ws_.g.MRUList[i];
+        QAction* a = recentMenu_->addAction(QString::number(i + 1) + QLatin1String(" - ") + file);
+        a->setToolTip(file);
+        connect(a, &QAction::triggered, this, [this, file] { guarded([this, file] { MenuMRUClick(ws_, file); }); });
+    }
+    recentMenu_->setEnabled(!ws_.g.MRUList.isEmpty());
+}
+
+void TFMain::UpdateGUI()
+{
+    saveAction_->setEnabled(!ws_.Stitch->fileSaved());
+}
+
+void TFMain::newChart()
+{
+    if (!ws_.Check())
+        return;
+    bool ok = false;
+    const int w = QInputDialog::getInt(this, tr("New Image"), tr("Width :"), 50, 20, 5000, 1, &ok);
+    if (!ok)
+        return;
+    const int h = QInputDialog::getInt(this, tr("New Image"), tr("Height :"), 50, 20, 5000, 1, &ok);
+    if (!ok)
+        return;
+    guarded([&] {
+        ws_.reinitialise();
+        TStitch& st = *ws_.Stitch;
+        ws_.CreateNewTemplate(w, h, st.GridSizeDefault, st.defaultPalette, st.defaultCharacters);
+        st.SetFileSaved(false);
+    });
+}
+
+void TFMain::closeEvent(QCloseEvent* e)
+{
+    guarded([this] { ws_.Stitch->WriteGeneralSettings(ws_.store, ws_.g); });
+    bool mayClose = false;
+    guarded([&] { mayClose = ws_.Check(); });
+    mayClose ? e->accept() : e->ignore();
+}
+
+} // namespace tessaro

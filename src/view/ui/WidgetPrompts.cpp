@@ -1,0 +1,54 @@
+#include "WidgetPrompts.h"
+
+#include "core/Translation.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tessaro {
+
+TUserPrompts::TAnswer TWidgetPrompts::askYesNoCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Warning"), text, QMessageBox::NoButton, parent_);
+    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return mrYes;
+    if (box.clickedButton() == no)
+        return mrNo;
+    return mrCancel; // also when the dialog was closed
+}
+
+std::optional<QString> TWidgetPrompts::chooseSaveFileName(const QString& folder, const QString& proposedName,
+                                                          const QString& filter, const QString& defaultExtension)
+{
+    QFileDialog dialog(parent_, QString(), QDir(folder).filePath(proposedName), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultExtension.mid(1));
+    // The overwrite question is the program's own.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> TWidgetPrompts::chooseOpenFileName(const QString& folder, const QString& filter)
+{
+    const QString file = QFileDialog::getOpenFileName(parent_, QString(), folder, filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+void TWidgetPrompts::showMessage(const QString& text)
+{
+    QMessageBox::information(parent_, QString(), text);
+}
+
+} // namespace tessaro

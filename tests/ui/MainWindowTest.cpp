@@ -1,0 +1,61 @@
+#include "core/SymbolDrawing.h"
+#include "edit/ToolController.h"
+#include "setup/UserInstall.h"
+#include "support/TestSupport.h"
+#include "view/ui/ChartView.h"
+#include "view/ui/MainWindow.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+// The real window over a workspace with the shipped data: a pen stroke with
+// the pointer, undo and redo from the menu's shortcuts, and a picture of it.
+TEST(MainWindow, DrawWithThePointerUndoRedo)
+{
+    QTemporaryDir dir;
+    TSettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
+    TUserInstallOptions o;
+    o.sourceFolder = QStringLiteral(TESSARO_SOURCE_DIR "/data");
+    o.dataFolder = dir.filePath(QStringLiteral("data/"));
+    o.installFolder = dir.path() + QLatin1Char('/');
+    installUserData(store, o);
+    TScriptedPrompts prompts;
+    TWorkspace ws(store, prompts);
+    ws.startUp(true);
+    InstallFont();
+
+    TFMain window(ws);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    TChartView& view = window.view();
+    view.setSymbolsVisible(true);
+    view.setZoom(16);
+    ws.Stitch->SetDrawColor(ws.Pattern.arrColorSymbol[5].Color);
+    const TColorKey pen = ws.Stitch->drawcolor();
+
+    QWidget* canvas = view.viewport();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(40, 40));
+    for (int x = 40; x <= 120; x += 8)
+        QTest::mouseMove(canvas, QPoint(x, 40));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(120, 40));
+    EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), pen);
+    EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(7, 2), pen);
+    EXPECT_EQ(ws.Stitch->Colors.at(pen).colorCount, 6);
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), ws.Stitch->BackGroundColor);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), pen);
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("BRENLOW Merivan v6 - New file")));
+
+    const QImage shot = window.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    if (qEnvironmentVariableIsSet("TESSARO_SCREENSHOT"))
+        shot.save(qEnvironmentVariable("TESSARO_SCREENSHOT"));
+}
