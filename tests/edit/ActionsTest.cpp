@@ -29,13 +29,7 @@ struct Editing : ::testing::Test {
     }
     TStitch& st() { return f.st(); }
     TPattern& p() { return f.pattern(); }
-    TColorKey color(int order)
-    {
-        for (const auto& [k, info] : st().Colors)
-            if (info.orderID == order)
-                return k;
-        return 0;
-    }
+    TColorKey color(int order) { return colorByOrder(st(), order); }
     const TColorInfo& info(int order) { return st().Colors.at(color(order)); }
     void useDynamicSymbols()
     {

@@ -31,13 +31,7 @@ struct SelectionTest : ::testing::Test {
     SelectionTest() { f.newChart(20, 15); }
     TStitch& st() { return f.st(); }
     TPattern& p() { return f.pattern(); }
-    TColorKey color(int order)
-    {
-        for (const auto& [k, info] : st().Colors)
-            if (info.orderID == order)
-                return k;
-        return 0;
-    }
+    TColorKey color(int order) { return colorByOrder(st(), order); }
     int32_t c(int order) { return int32_t(color(order)); }
     uint32_t bg() { return st().BackGroundColor; }
     TRhode rhode(int32_t color, std::vector<TBackStitch> segments)

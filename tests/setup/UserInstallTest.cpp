@@ -103,17 +103,9 @@ TEST_F(UserInstall, MissingSourceIsAClearError)
 TEST(ShippedData, InstallsAndStartsWithEveryPaletteAndSymbolSet)
 {
     // The real data of the repository, installed and loaded as the program does.
-    QTemporaryDir dir;
-    TSettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
-    TUserInstallOptions o;
-    o.sourceFolder = QStringLiteral(TESSARO_SOURCE_DIR "/data");
-    o.dataFolder = dir.filePath(QStringLiteral("data/"));
-    o.installFolder = dir.path() + QLatin1Char('/');
-    installUserData(store, o);
-
-    TScriptedPrompts prompts;
-    TWorkspace ws(store, prompts);
-    ws.startUp(false);
+    TInstalledWorkspace installed;
+    TWorkspace& ws = *installed.ws;
+    const TScriptedPrompts& prompts = installed.prompts;
     EXPECT_FALSE(ws.terminateRequested);
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(QLatin1Char('\n')).toStdString();
     const TStitch& st = *ws.Stitch;

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/ColorUsage.h"
+#include "setup/UserInstall.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -155,6 +156,18 @@ TWorkspaceFixture::TWorkspaceFixture(bool installed)
 void TWorkspaceFixture::newChart(int width, int height)
 {
     ws->CreateNewTemplate(width, height, 3.0, QStringLiteral("Test v1"), QStringLiteral("Test Symbols"));
+}
+
+TInstalledWorkspace::TInstalledWorkspace(bool firstRun)
+    : store(std::make_unique<TSettingsStore>(dir.filePath(QStringLiteral("settings.ini"))))
+{
+    TUserInstallOptions o;
+    o.sourceFolder = QStringLiteral(TESSARO_SOURCE_DIR "/data");
+    o.dataFolder = dir.filePath(QStringLiteral("data/"));
+    o.installFolder = dir.path() + QLatin1Char('/');
+    installUserData(*store, o);
+    ws = std::make_unique<TWorkspace>(*store, prompts);
+    ws->startUp(firstRun);
 }
 
 } // namespace tessaro::test

@@ -76,4 +76,15 @@ struct TWorkspaceFixture {
     TPattern& pattern() { return ws->Pattern; }
 };
 
+// The shipped data of the repository installed for a user in a temporary
+// folder, and a workspace started on it as the program starts.
+struct TInstalledWorkspace {
+    QTemporaryDir dir;
+    std::unique_ptr<TSettingsStore> store;
+    TScriptedPrompts prompts;
+    std::unique_ptr<TWorkspace> ws;
+
+    explicit TInstalledWorkspace(bool firstRun = false);
+};
+
 } // namespace tessaro::test

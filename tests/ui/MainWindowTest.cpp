@@ -17,16 +17,8 @@ using namespace tessaro::test;
 // the pointer, undo and redo from the menu's shortcuts, and a picture of it.
 TEST(MainWindow, DrawWithThePointerUndoRedo)
 {
-    QTemporaryDir dir;
-    TSettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
-    TUserInstallOptions o;
-    o.sourceFolder = QStringLiteral(TESSARO_SOURCE_DIR "/data");
-    o.dataFolder = dir.filePath(QStringLiteral("data/"));
-    o.installFolder = dir.path() + QLatin1Char('/');
-    installUserData(store, o);
-    TScriptedPrompts prompts;
-    TWorkspace ws(store, prompts);
-    ws.startUp(true);
+    TInstalledWorkspace installed(/*firstRun=*/true);
+    TWorkspace& ws = *installed.ws;
     InstallFont();
 
     TFMain window(ws);
