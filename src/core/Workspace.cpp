@@ -3,6 +3,7 @@
 #include "ColorList.h"
 #include "edit/Actions.h"
 #include "Errors.h"
+#include "Numbers.h"
 #include "SettingsStore.h"
 #include "files/FileCommands.h"
 #include "files/InstalledData.h"
@@ -185,6 +186,27 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     if (!Pattern.arrColorSymbol.empty())
         st.SetDrawColor(Pattern.arrColorSymbol.front().Color);
     Pattern.notifyReplaced();
+}
+
+TNewImageChoice TWorkspace::newImageDefaults() const
+{
+    TNewImageChoice c;
+    c.palette = Stitch->defaultPalette;
+    c.characters = Stitch->defaultCharacters;
+    c.mode = g.appMode;
+    c.gridTenths = int(truncToInt(Stitch->GridSizeDefault * 10));
+    return c;
+}
+
+void TWorkspace::createNewPattern(const TNewImageChoice& choice)
+{
+    reinitialise();
+    g.appMode = choice.mode;
+    CreateNewTemplate(std::clamp(choice.width, 1, 5000), std::clamp(choice.height, 1, 5000),
+                      choice.gridTenths / 10.0, choice.palette, choice.characters);
+    Stitch->BackGroundColor = kDefaultBackground;
+    Stitch->SetFileName(newFileName());
+    Stitch->SetFileSaved(false);
 }
 
 bool TWorkspace::Check()

@@ -18,6 +18,14 @@ namespace tessaro {
 class TSettingsStore;
 class TActions;
 
+// What the "New Image" dialog asks for.
+struct TNewImageChoice {
+    int width = 50, height = 50; // cells, 20 to 5000
+    QString palette, characters;
+    TApplicationMode mode = amStitches;
+    int gridTenths = 30;         // planned grid size in tenths of a millimetre, 20 to 100
+};
+
 // The running program without its windows: settings store, application state,
 // the open chart and the process-wide state beside them. The main window and the
 // command line drive one of these; tests make their own.
@@ -56,6 +64,13 @@ public:
     // Replaces the chart with an empty one of that size, palette and symbol set.
     void CreateNewTemplate(int width, int height, double gridSize, const QString& paletteName,
                            const QString& symbolSetName);
+
+    // The dialog's starting values: 50 x 50, the default palette and symbol set,
+    // the default grid size.
+    TNewImageChoice newImageDefaults() const;
+    // "New empty Template ...": after the dialog's OK, writes the settings,
+    // starts up again and makes the new empty chart (unsaved).
+    void createNewPattern(const TNewImageChoice& choice);
 
     // May the current chart be discarded? Asks to save unsaved changes.
     bool Check();

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 #include "view/ui/ChartView.h"
 #include "view/ui/MainWindow.h"
+#include "core/ui/NewImageDialog.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -50,4 +51,30 @@ TEST(MainWindow, DrawWithThePointerUndoRedo)
     EXPECT_FALSE(shot.isNull());
     if (qEnvironmentVariableIsSet("TESSARO_SCREENSHOT"))
         shot.save(qEnvironmentVariable("TESSARO_SCREENSHOT"));
+}
+
+TEST(NewImageDialog, OffersTheDefaultsAndMakesAnUnsavedChart)
+{
+    TInstalledWorkspace installed;
+    TWorkspace& ws = *installed.ws;
+    TFNewImage dialog(ws);
+    TNewImageChoice c = dialog.choice();
+    EXPECT_EQ(c.width, 50);
+    EXPECT_EQ(c.height, 50);
+    EXPECT_EQ(c.palette, QStringLiteral("Diamond-Painting EN v6.21"));
+    EXPECT_EQ(c.characters, QStringLiteral("Standard Art Symbole"));
+    EXPECT_EQ(c.gridTenths, 30);
+
+    c.width = 120;
+    c.height = 80;
+    c.palette = QStringLiteral("Diamond-Painting Starter 96 v6.2");
+    c.gridTenths = 25;
+    ws.createNewPattern(c);
+    EXPECT_EQ(ws.Pattern.width(), 120);
+    EXPECT_EQ(ws.Pattern.QBitmap.height(), 160);
+    EXPECT_EQ(ws.Stitch->colorsname(), c.palette);
+    EXPECT_EQ(ws.Stitch->Colors.size(), 96u);
+    EXPECT_DOUBLE_EQ(ws.Stitch->designGrid, 2.5);
+    EXPECT_FALSE(ws.Stitch->fileSaved());
+    EXPECT_FALSE(ws.Stitch->FileNameAssigned);
 }

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ChartView.h"
+#include "core/ui/NewImageDialog.h"
 #include "core/ColorMath.h"
 #include "core/Errors.h"
 #include "core/Stitch.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -243,19 +243,13 @@ void TFMain::newChart()
 {
     if (!ws_.Check())
         return;
-    bool ok = false;
-    const int w = QInputDialog::getInt(this, tr("New Image"), tr("Width :"), 50, 20, 5000, 1, &ok);
-    if (!ok)
+    if (!newImage_)
+        newImage_ = new TFNewImage(ws_, this);
+    newImage_->fill();
+    if (newImage_->exec() != QDialog::Accepted)
         return;
-    const int h = QInputDialog::getInt(this, tr("New Image"), tr("Height :"), 50, 20, 5000, 1, &ok);
-    if (!ok)
-        return;
-    guarded([&] {
-        ws_.reinitialise();
-        TStitch& st = *ws_.Stitch;
-        ws_.CreateNewTemplate(w, h, st.GridSizeDefault, st.defaultPalette, st.defaultCharacters);
-        st.SetFileSaved(false);
-    });
+    const TNewImageChoice choice = newImage_->choice();
+    guarded([&] { ws_.createNewPattern(choice); });
 }
 
 void TFMain::closeEvent(QCloseEvent* e)

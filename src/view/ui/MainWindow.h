@@ -16,6 +16,7 @@ namespace tessaro {
 class TWorkspace;
 class TToolController;
 class TChartView;
+class TFNewImage;
 
 // The main window: menus, tool bar, colour list, chart view and status bar,
 // wired to the workspace. It holds no chart logic of its own.
@@ -59,6 +60,7 @@ private:
     QAction* redoAction_ = nullptr;
     QAction* zoomLabel_ = nullptr;
     QActionGroup* modes_ = nullptr;
+    TFNewImage* newImage_ = nullptr; // made once, reused
 };
 
 } // namespace tessaro

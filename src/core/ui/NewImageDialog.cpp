@@ -1,0 +1,96 @@
+#include "NewImageDialog.h"
+
+#include "core/Stitch.h"
+#include "core/Translation.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <algorithm>
+
+namespace tessaro {
+
+namespace {
+
+// A spin box over tenths of a millimetre that shows millimetres with one decimal.
+class TTenthsSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override { return QString::number(value / 10.0, 'f', 1); }
+    int valueFromText(const QString& text) const override { return qRound(text.toDouble() * 10); }
+};
+
+QStringList sortedOrdinal(std::vector<QString> names)
+{
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+    return QStringList(names.begin(), names.end());
+}
+
+} // namespace
+
+TFNewImage::TFNewImage(TWorkspace& ws, QWidget* parent)
+    : QDialog(parent)
+    , ws_(ws)
+{
+    setWindowTitle(tr("New Image"));
+    auto* form = new QFormLayout;
+    auto cells = [this](QSpinBox*& box) {
+        box = new QSpinBox(this);
+        box->setRange(20, 5000);
+        box->setSuffix(QStringLiteral(" px"));
+        return box;
+    };
+    form->addRow(tr("Width :"), cells(width_));
+    form->addRow(tr("Height :"), cells(height_));
+    palette_ = new QComboBox(this);
+    characters_ = new QComboBox(this);
+    form->addRow(tr("Palette :"), palette_);
+    form->addRow(tr("Characters :"), characters_);
+    grid_ = new TTenthsSpinBox(this);
+    grid_->setRange(20, 100);
+    grid_->setSuffix(QStringLiteral(" mm"));
+    form->addRow(tr("Planned Grid Size :"), grid_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    fill();
+}
+
+void TFNewImage::fill()
+{
+    const TNewImageChoice c = ws_.newImageDefaults();
+    width_->setValue(c.width);
+    height_->setValue(c.height);
+    palette_->clear();
+    palette_->addItems(sortedOrdinal(ws_.Stitch->ColorPalettes.keys()));
+    palette_->setCurrentText(c.palette);
+    characters_->clear();
+    for (const QString& name : ws_.Stitch->Characters().keys())
+        characters_->addItem(name);
+    characters_->setCurrentText(c.characters);
+    grid_->setValue(std::clamp(c.gridTenths, 20, 100));
+}
+
+TNewImageChoice TFNewImage::choice() const
+{
+    TNewImageChoice c = ws_.newImageDefaults();
+    c.width = width_->value();
+    c.height = height_->value();
+    c.palette = palette_->currentText();
+    c.characters = characters_->currentText();
+    c.gridTenths = grid_->value();
+    return c;
+}
+
+} // namespace tessaro
