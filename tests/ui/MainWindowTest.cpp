@@ -7,7 +7,9 @@
 #include "core/ui/NewImageDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,13 @@ TEST(MainWindow, DrawWithThePointerUndoRedo)
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), pen);
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("BRENLOW Merivan v6 - New file")));
+
+    // Only used colours, by usage: the pen's colour is the one row.
+    window.findChild<QRadioButton*>()->parentWidget()->findChildren<QRadioButton*>().at(1)->click();
+    window.findChild<QComboBox*>()->setCurrentIndex(3);
+    ASSERT_EQ(ws.Pattern.arrColorSymbol.size(), 1u);
+    EXPECT_EQ(ws.Pattern.arrColorSymbol[0].Color, pen);
+    EXPECT_EQ(ws.Pattern.arrColorsSortMethod, smCount);
 
     const QImage shot = window.grab().toImage();
     EXPECT_FALSE(shot.isNull());

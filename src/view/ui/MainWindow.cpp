@@ -2,6 +2,7 @@
 
 #include "ChartView.h"
 #include "core/ui/NewImageDialog.h"
+#include "core/ColorList.h"
 #include "core/ColorMath.h"
 #include "core/Errors.h"
 #include "core/Stitch.h"
@@ -13,6 +14,9 @@
 #include "files/FileCommands.h"
 
 #include <QActionGroup>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -51,8 +55,13 @@ TFMain::TFMain(TWorkspace& ws, QWidget* parent)
     statusSymbols_ = new QLabel(this);
     statusPalette_ = new QLabel(this);
     statusUsed_ = new QLabel(this);
-    for (QLabel* l : {statusPosition_, statusSymbols_, statusPalette_, statusUsed_})
-        statusBar()->addWidget(l);
+    // Panel widths as the status bar always had them.
+    const std::pair<QLabel*, int> panels[] = {{statusPosition_, 100}, {statusSymbols_, 260}, {statusPalette_, 200},
+                                              {statusUsed_, 190}};
+    for (const auto& [label, width] : panels) {
+        label->setMinimumWidth(width);
+        statusBar()->addWidget(label);
+    }
     connect(tools_.get(), &TToolController::statusPosition, statusPosition_, &QLabel::setText);
 
     connect(ws.Actions.get(), &TActions::buttonsChanged, this, [this](bool u, bool r) {
@@ -177,10 +186,37 @@ void TFMain::buildColourPanel()
     auto* dock = new QDockWidget(tr("Colors"), this);
     dock->setObjectName(QStringLiteral("colours"));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    colours_ = new QListWidget(dock);
+    auto* panel = new QWidget(dock);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* sort = new QComboBox(panel);
+    for (const char* text : {TR_NOOP("by palette"), TR_NOOP("by name"), TR_NOOP("by number"), TR_NOOP("by usage")})
+        sort->addItem(tr(text));
+    auto* all = new QRadioButton(tr("All colors"), panel);
+    auto* used = new QRadioButton(tr("Only used colors"), panel);
+    all->setChecked(ws_.Pattern.showAllColors);
+    used->setChecked(!ws_.Pattern.showAllColors);
+    colours_ = new QListWidget(panel);
     colours_->setIconSize(QSize(24, 24));
     colours_->setMinimumWidth(154);
-    dock->setWidget(colours_);
+    layout->addWidget(sort);
+    layout->addWidget(all);
+    layout->addWidget(used);
+    layout->addWidget(colours_, 1);
+    dock->setWidget(panel);
+    connect(sort, &QComboBox::currentIndexChanged, this, [this](int index) {
+        ws_.Pattern.arrColorsSortMethod = TSortMethod(index);
+        arrColorsSort(*ws_.Stitch, ws_.Pattern);
+    });
+    connect(all, &QRadioButton::toggled, this, [this](bool showAll) {
+        ws_.Pattern.showAllColors = showAll;
+        CreateColorSymbols(*ws_.Stitch, ws_.Pattern);
+    });
+    // A new or opened chart starts sorted by palette.
+    connect(&ws_, &TWorkspace::resetGUIRequested, sort, [sort] {
+        const QSignalBlocker block(sort);
+        sort->setCurrentIndex(0);
+    });
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     connect(colours_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && size_t(row) < ws_.Pattern.arrColorSymbol.size())
