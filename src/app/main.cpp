@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     if (ws.terminateRequested)
         return 1;
     if (!InstallFont())
-        prompts.showMessage(tr("Could not install font."));
+        prompts.showMessage(tessaro::tr("Could not install font."));
 
     TFMain window(ws);
     prompts.setParent(&window);

@@ -102,7 +102,7 @@ void changeCharacters(TStitch& stitch, TPattern& pattern, const QString& setName
 {
     const TCharacterInfo* set = stitch.Characters().find(setName);
     if (!set)
-        throw EFileError(tr("Symbol set not found: ") + setName);
+        throw EFileError(tessaro::tr("Symbol set not found: ") + setName);
     TCharacters& chars = *stitch.chars;
     chars.setCharacters(set->characters);
     chars.SetCharsName(set->Name);

@@ -320,7 +320,7 @@ void TSettingsStore::flush()
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     QSaveFile out(fileName_);
     if (!out.open(QIODevice::WriteOnly) || out.write(format(fresh)) < 0 || !out.commit())
-        throw EFileError(tr("Cannot write the settings file %1: %2").arg(fileName_, out.errorString()));
+        throw EFileError(tessaro::tr("Cannot write the settings file %1: %2").arg(fileName_, out.errorString()));
     journal_.clear();
     model_ = std::move(fresh);
     QFileInfo fi(fileName_);
@@ -432,7 +432,7 @@ const TSettingsStore::Value& TRegistry::requireValue(const QString& name)
     const auto* k = store_.model().findKey(current_);
     const auto* v = k ? TSettingsStore::Model::findValue(*k, name) : nullptr;
     if (!v)
-        throw ESettingsError(tr("Settings value \"%1\" is missing in \"%2\"").arg(name, current_));
+        throw ESettingsError(tessaro::tr("Settings value \"%1\" is missing in \"%2\"").arg(name, current_));
     return *v;
 }
 
@@ -449,7 +449,7 @@ int32_t TRegistry::ReadInteger(const QString& name)
     bool ok = false;
     const qlonglong n = v.data.trimmed().toLongLong(&ok);
     if (v.type != TSettingsStore::ValueType::Integer || !ok || n < INT32_MIN || n > UINT32_MAX)
-        throw ESettingsError(tr("Settings value \"%1\" is not an integer").arg(name));
+        throw ESettingsError(tessaro::tr("Settings value \"%1\" is not an integer").arg(name));
     return int32_t(uint32_t(n));
 }
 
@@ -464,7 +464,7 @@ double TRegistry::ReadFloat(const QString& name)
     bool ok = false;
     const double d = v.data.trimmed().toDouble(&ok);
     if (v.type == TSettingsStore::ValueType::String || !ok)
-        throw ESettingsError(tr("Settings value \"%1\" is not a number").arg(name));
+        throw ESettingsError(tessaro::tr("Settings value \"%1\" is not a number").arg(name));
     return d;
 }
 

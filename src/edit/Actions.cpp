@@ -131,14 +131,14 @@ void TActions::actionChangePalette(const QString& newPalette)
 {
     // Checked before the redo tail is dropped: an unknown palette changes nothing.
     if (!ws_.Stitch->ColorPalettes.contains(newPalette))
-        throw ETessaroError(tr("Palette not found: ") + newPalette);
+        throw ETessaroError(tessaro::tr("Palette not found: ") + newPalette);
     add<TChangePaletteAction>(newPalette);
 }
 
 void TActions::actionReduceColors(int newCount)
 {
     if (newCount < 1)
-        throw ETessaroError(tr("At least one colour must remain."));
+        throw ETessaroError(tessaro::tr("At least one colour must remain."));
     add<TReduceColorsAction>(newCount);
 }
 

@@ -18,7 +18,7 @@ TColorInfo& colorInfo(TStitch& st, uint32_t color)
     if (TColorInfo* info = st.Colors.find(color))
         return *info;
     // Every colour the tools draw with comes from the chart's table.
-    throw ETessaroError(tr("The colour is not part of the design: ") + colorKeyToHex(color));
+    throw ETessaroError(tessaro::tr("The colour is not part of the design: ") + colorKeyToHex(color));
 }
 
 void checkIndex(int index, size_t size, bool inclusiveEnd)

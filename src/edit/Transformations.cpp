@@ -271,7 +271,7 @@ void actionInsert(TWorkspace& ws, int position, TInsertType type, int amount)
 void actionChangeDimensions(TWorkspace& ws, int width, int height)
 {
     if (width < 1 || height < 1)
-        throw ETessaroError(tr("A design needs at least one column and one row."));
+        throw ETessaroError(tessaro::tr("A design needs at least one column and one row."));
     if (width == ws.Pattern.width() && height == ws.Pattern.height())
         return;
     ws.Actions->add<TChangeDimensionsAction>(width, height);

@@ -111,7 +111,7 @@ public:
     void require(int64_t bytes, const QString& what) const
     {
         if (bytes < 0 || bytes > remaining())
-            throw EFileError(tr("The file is damaged: %1 needs %2 bytes, but only %3 follow.")
+            throw EFileError(tessaro::tr("The file is damaged: %1 needs %2 bytes, but only %3 follow.")
                                  .arg(what)
                                  .arg(bytes)
                                  .arg(remaining()));

@@ -17,7 +17,7 @@ const QString kDefaultSymbolFont = QStringLiteral("BrenlowArtSymbols200");
 
 [[noreturn]] void malformed(const QString& fileName, int line, const QString& what)
 {
-    throw EFileError(tr("Symbol set \"%1\", line %2: %3").arg(fileName, QString::number(line), what));
+    throw EFileError(tessaro::tr("Symbol set \"%1\", line %2: %3").arg(fileName, QString::number(line), what));
 }
 
 } // namespace
@@ -28,7 +28,7 @@ TCharacterInfo readCharacterFile(const QString& fileName)
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     if (lines.size() < 3)
-        malformed(fileName, lines.size() + 1, tr("the name, alternative name and font line are required"));
+        malformed(fileName, lines.size() + 1, tessaro::tr("the name, alternative name and font line are required"));
 
     TCharacterInfo set;
     set.fileName = fileName;
@@ -36,7 +36,7 @@ TCharacterInfo readCharacterFile(const QString& fileName)
     set.altName = lines[1];
     const QStringList font = splitFields(lines[2]);
     if (font.size() < 3)
-        malformed(fileName, 3, tr("expected \"font, style, character set\""));
+        malformed(fileName, 3, tessaro::tr("expected \"font, style, character set\""));
     set.FontSettings.FontName = font[0].isEmpty() ? kDefaultSymbolFont : font[0];
     set.FontSettings.SetFontStyle(font[1]);
     bool ok = false;
@@ -46,7 +46,7 @@ TCharacterInfo readCharacterFile(const QString& fileName)
     for (int i = 3; i < lines.size(); ++i) {
         const uint code = lines[i].trimmed().toUInt(&ok, 10);
         if (!ok || code > 0xFFFF)
-            malformed(fileName, i + 1, tr("\"%1\" is not a character code").arg(lines[i]));
+            malformed(fileName, i + 1, tessaro::tr("\"%1\" is not a character code").arg(lines[i]));
         const char16_t ch = (code >= 128 && code <= 159) ? win1252ToUnicode(uint8_t(code)) : char16_t(code);
         set.characters += QChar(ch);
     }

@@ -16,7 +16,7 @@ TIniFile TIniFile::load(const QString& fileName)
     if (!f.exists())
         return ini;
     if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     Section* current = nullptr;
     for (const QString& raw : splitLines(QString::fromUtf8(f.readAll()))) {
         const QString line = raw.trimmed();

@@ -19,7 +19,7 @@ int decimalField(const QString& field, const QString& fileName, int line)
     bool ok = false;
     const int v = field.toInt(&ok, 10);
     if (!ok)
-        throw EFileError(tr("Palette \"%1\", line %2: \"%3\" is not a whole number.")
+        throw EFileError(tessaro::tr("Palette \"%1\", line %2: \"%3\" is not a whole number.")
                              .arg(fileName, QString::number(line), field));
     return v;
 }
@@ -173,7 +173,7 @@ void loadCMYK(TStitch& stitch)
         c.K = ink("KValue");
         c.RGBColor = int32_t(CMYKtoColor(c.C, c.M, c.Y, c.K));
         if (!stitch.CMYK.add(key, c))
-            throw EFileError(tr("\"%1\", section [%2]: the colour %3 is listed twice.")
+            throw EFileError(tessaro::tr("\"%1\", section [%2]: the colour %3 is listed twice.")
                                  .arg(fileName, section, Color32ToString(key)));
     }
 }

@@ -14,7 +14,7 @@ namespace {
 
 [[noreturn]] void malformed(const QString& fileName, const QXmlStreamReader& xml, const QString& what)
 {
-    throw EFileError(tr("Rhodes library \"%1\", line %2: %3")
+    throw EFileError(tessaro::tr("Rhodes library \"%1\", line %2: %3")
                          .arg(fileName, QString::number(xml.lineNumber()), what));
 }
 
@@ -24,7 +24,7 @@ int32_t intAttribute(const QXmlStreamReader& xml, const char* name, const QStrin
     bool ok = false;
     const int32_t n = v.toInt(&ok);
     if (!ok)
-        malformed(fileName, xml, tr("attribute \"%1\" is missing or not a number").arg(QLatin1String(name)));
+        malformed(fileName, xml, tessaro::tr("attribute \"%1\" is missing or not a number").arg(QLatin1String(name)));
     return n;
 }
 
@@ -46,11 +46,11 @@ void loadRhodes(std::vector<TRhode>& list, const QString& fileName)
     if (!f.exists())
         return;
     if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     QXmlStreamReader xml(&f);
     std::vector<TRhode> loaded;
     if (!xml.readNextStartElement())
-        malformed(fileName, xml, tr("no root element"));
+        malformed(fileName, xml, tessaro::tr("no root element"));
     while (xml.readNextStartElement()) { // every child of the root is a shape
         TRhode r;
         r.name = xml.attributes().value(QLatin1String("name")).toString();

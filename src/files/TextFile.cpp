@@ -17,10 +17,10 @@ QByteArray readAllBytes(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EFileError(tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tessaro::tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
     return bytes;
 }
 

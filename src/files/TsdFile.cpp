@@ -100,7 +100,7 @@ QString readText(TByteReader& in, const QString& what)
     if (!in.i32(n) || n <= 0)
         return QString();
     if (n > kTsdMaxString)
-        throw EFileError(tr("The file is damaged: the text \"%1\" claims %2 bytes.")
+        throw EFileError(tessaro::tr("The file is damaged: the text \"%1\" claims %2 bytes.")
                              .arg(what)
                              .arg(n));
     in.require(n, what);
@@ -128,7 +128,7 @@ void readHeader(TByteReader& in, TBlockHeader& h)
 void requireTable(const TByteReader& in, int32_t count, int entrySize, const QString& what)
 {
     if (count < 0)
-        throw EFileError(tr("The file is damaged: %1 has a negative count.").arg(what));
+        throw EFileError(tessaro::tr("The file is damaged: %1 has a negative count.").arg(what));
     in.require(int64_t(count) * entrySize, what);
 }
 
@@ -137,7 +137,7 @@ void requireTable(const TByteReader& in, int32_t count, int entrySize, const QSt
 std::vector<int16_t> readIndices(TByteReader& in, int64_t cells, int perCell, const QString& what)
 {
     if (cells < 0 || cells > in.remaining() / (4 * perCell))
-        throw EFileError(tr("The file is damaged: %1 of %2 cells need %3 bytes each, but only %4 bytes follow.")
+        throw EFileError(tessaro::tr("The file is damaged: %1 of %2 cells need %3 bytes each, but only %4 bytes follow.")
                              .arg(what)
                              .arg(cells)
                              .arg(4 * perCell)
@@ -171,7 +171,7 @@ void wholeToHalfCells(TPoint& p)
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max() / 2;
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min() / 2;
     if (p.x > kMax || p.x < kMin || p.y > kMax || p.y < kMin)
-        throw EFileError(tr("The file is damaged: the backstitch point %1, %2 lies outside any chart.")
+        throw EFileError(tessaro::tr("The file is damaged: the backstitch point %1, %2 lies outside any chart.")
                              .arg(p.x)
                              .arg(p.y));
     p.x *= 2;
@@ -317,9 +317,9 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
-        throw EFileError(tr("Cannot create file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tessaro::tr("Cannot create file \"%1\": %2").arg(fileName, f.errorString()));
     if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EFileError(tr("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
 }
 
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
@@ -338,10 +338,10 @@ void ReadTSD(TTsdFile& file, const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EFileError(tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
+        throw EFileError(tessaro::tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
     ReadTSDFromBytes(file, bytes);
 }
 
@@ -356,14 +356,14 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
     // Every chart file starts so; anything else (an empty file, a picture) would
     // otherwise read as an empty chart, its fields being missing.
     if (std::memcmp(f.Header, "HDSF", 4) != 0)
-        throw EFileError(tr("The file is damaged or not a chart file: it does not start with \"HDSF\"."));
+        throw EFileError(tessaro::tr("The file is damaged or not a chart file: it does not start with \"HDSF\"."));
     readHeader(in, f.FileHeader);
     readHeader(in, f.MainBlockHeader);
     const int v = f.MainBlockHeader.version;
 
-    f.colorsname = readText(in, tr("palette name"));
-    f.CharsName = readText(in, tr("symbol set name"));
-    f.FontSettings.FontName = readText(in, tr("font name"));
+    f.colorsname = readText(in, tessaro::tr("palette name"));
+    f.CharsName = readText(in, tessaro::tr("symbol set name"));
+    f.FontSettings.FontName = readText(in, tessaro::tr("font name"));
     uint16_t style = 0;
     if (in.u16(style))
         f.FontSettings.SetFontStyleForCsv(style);
@@ -374,16 +374,16 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
     in.i32(f.width);
     in.i32(f.height);
     if (f.width < 0 || f.height < 0)
-        throw EFileError(tr("The file is damaged: the chart size %1 x %2 is impossible.")
+        throw EFileError(tessaro::tr("The file is damaged: the chart size %1 x %2 is impossible.")
                              .arg(f.width)
                              .arg(f.height));
-    f.Title = readText(in, tr("title"));
-    f.Description = readText(in, tr("description"));
-    f.tfontname = readText(in, tr("title font"));
+    f.Title = readText(in, tessaro::tr("title"));
+    f.Description = readText(in, tessaro::tr("description"));
+    f.tfontname = readText(in, tessaro::tr("title font"));
     in.i32(f.tfontSize);
     in.u16(f.TFontStyle);
     in.u16(f.TFontCharset);
-    f.cfontname = readText(in, tr("comment font"));
+    f.cfontname = readText(in, tessaro::tr("comment font"));
     in.i32(f.cfontSize);
     in.u16(f.cfontStyle);
     in.u16(f.cfontCharset);
@@ -399,22 +399,22 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         in.f64(f.designGrid);
 
     readHeader(in, f.CharactersBlockHeader);
-    f.characters = readText(in, tr("symbols"));
+    f.characters = readText(in, tessaro::tr("symbols"));
 
     readHeader(in, f.ColorsBlockHeader);
     f.colorsBlockVersion = f.ColorsBlockHeader.version;
     int32_t count = 0;
     in.i32(count);
-    requireTable(in, count, 16, tr("the colour table"));
+    requireTable(in, count, 16, tessaro::tr("the colour table"));
     for (int32_t i = 0; i < count; ++i) {
         TColorInfo info;
-        info.colorName = readText(in, tr("colour name"));
+        info.colorName = readText(in, tessaro::tr("colour name"));
         if (f.colorsBlockVersion == 0) {
             int32_t number = 0;
             in.i32(number);
             info.colorID = QString::number(number);
         } else {
-            info.colorID = readText(in, tr("colour number"));
+            info.colorID = readText(in, tessaro::tr("colour number"));
         }
         int32_t key = 0;
         in.i32(key);
@@ -426,13 +426,13 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
 
     readHeader(in, f.PixelsBlockHeader);
     const int64_t cells = int64_t(f.width) * f.height;
-    f.Pixels = readIndices(in, cells, 1, tr("the cells"));
+    f.Pixels = readIndices(in, cells, 1, tessaro::tr("the cells"));
 
     if (v >= 3 && !in.atEnd()) {
         readHeader(in, f.BackStitchesBlockHeader);
         count = 0;
         in.i32(count);
-        requireTable(in, count, 20, tr("the backstitches"));
+        requireTable(in, count, 20, tessaro::tr("the backstitches"));
         f.BackStitches.resize(size_t(count));
         for (TBackStitch& b : f.BackStitches) {
             readPoint(in, b.FromPoint);
@@ -446,23 +446,23 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
     }
     if (v >= 4 && !in.atEnd()) {
         readHeader(in, f.QuarterStitchesBlockHeader);
-        f.QuarterStitchesPixels = readIndices(in, cells, 4, tr("the quarter stitches"));
+        f.QuarterStitchesPixels = readIndices(in, cells, 4, tessaro::tr("the quarter stitches"));
     }
     if (v >= 5 && !in.atEnd()) {
         readHeader(in, f.TitleBlockHeader);
         f.hasTitleBlock = true;
-        f.patternTitle = readText(in, tr("title"));
+        f.patternTitle = readText(in, tessaro::tr("title"));
         count = 0;
         in.i32(count);
-        requireTable(in, count, 4, tr("the comment"));
+        requireTable(in, count, 4, tessaro::tr("the comment"));
         for (int32_t i = 0; i < count; ++i)
-            f.comment << readText(in, tr("comment line"));
+            f.comment << readText(in, tessaro::tr("comment line"));
     }
     if (v >= 6 && !in.atEnd()) {
         readHeader(in, f.FrenchKnotsBlockHeader);
         count = 0;
         in.i32(count);
-        requireTable(in, count, 12, tr("the French knots"));
+        requireTable(in, count, 12, tessaro::tr("the French knots"));
         f.frenchKnots.resize(size_t(count));
         for (TFrenchKnot& k : f.frenchKnots) {
             readPoint(in, k.Center);
@@ -473,7 +473,7 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         readHeader(in, f.RhodesBlockHeader);
         count = 0;
         in.i32(count);
-        requireTable(in, count, 16, tr("the Rhodes stitches"));
+        requireTable(in, count, 16, tessaro::tr("the Rhodes stitches"));
         f.Rhodes.reserve(size_t(count));
         for (int32_t i = 0; i < count; ++i) {
             TRhode r;
@@ -482,7 +482,7 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
             in.i32(r.color);
             int32_t s = 0;
             in.i32(s);
-            requireTable(in, s, 16, tr("a Rhodes stitch"));
+            requireTable(in, s, 16, tessaro::tr("a Rhodes stitch"));
             r.stitches.resize(size_t(s));
             for (TBackStitch& b : r.stitches) {
                 readPoint(in, b.FromPoint);
@@ -505,7 +505,7 @@ const TCharacterInfo& findSymbolSet(const TStitch& stitch, const QString& fileSe
     const QString wanted = isStandard ? stitch.defaultCharacters : fileSetName;
     if (const TCharacterInfo* info = stitch.Characters().find(wanted))
         return *info;
-    throw EFileError(tr("Symbol set \"%1\" not found.").arg(wanted));
+    throw EFileError(tessaro::tr("Symbol set \"%1\" not found.").arg(wanted));
 }
 
 QString currentSymbolFontName(const QString& name)

@@ -62,7 +62,7 @@ void writeManifest(const QString& dataFolder, const QMap<QString, QByteArray>& m
 void makeFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
-        throw EFileError(tr("Cannot create the folder \"%1\".").arg(path));
+        throw EFileError(tessaro::tr("Cannot create the folder \"%1\".").arg(path));
 }
 
 } // namespace
@@ -86,7 +86,7 @@ TUserInstallReport installUserData(TSettingsStore& store, const TUserInstallOpti
     const QString data = o.dataFolder.endsWith(QLatin1Char('/')) ? o.dataFolder : o.dataFolder + QLatin1Char('/');
     const QString source = QDir(o.sourceFolder).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(source).isDir())
-        throw EFileError(tr("The data to install is missing: \"%1\" is not a folder.").arg(source));
+        throw EFileError(tessaro::tr("The data to install is missing: \"%1\" is not a folder.").arg(source));
 
     makeFolder(data);
     for (const auto& f : kFolders)
@@ -118,7 +118,7 @@ TUserInstallReport installUserData(TSettingsStore& store, const TUserInstallOpti
         makeFolder(QFileInfo(to).absolutePath());
         QFile in(from);
         if (!in.open(QIODevice::ReadOnly))
-            throw EFileError(tr("Cannot read file \"%1\": %2").arg(from, in.errorString()));
+            throw EFileError(tessaro::tr("Cannot read file \"%1\": %2").arg(from, in.errorString()));
         writeFileAtomically(to, in.readAll());
         manifest.insert(rel, shipped);
         report.copied << rel;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
@@ -56,6 +57,13 @@ TEST(MainWindow, DrawWithThePointerUndoRedo)
     EXPECT_EQ(ws.Pattern.arrColorSymbol[0].Color, pen);
     EXPECT_EQ(ws.Pattern.arrColorsSortMethod, smCount);
 
+    // Switching the language translates the whole window at once.
+    window.switchLanguage(QStringLiteral("Deutsch.lang"));
+    EXPECT_EQ(window.menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
+    EXPECT_EQ(window.findChild<QComboBox*>()->itemText(3), QStringLiteral("nach Verbrauch"));
+    EXPECT_EQ(ws.Stitch->translate("Undo"), QStringLiteral("Rückgängig"));
+
+    QApplication::processEvents(); // let the rebuilt tool bar lay itself out
     const QImage shot = window.grab().toImage();
     EXPECT_FALSE(shot.isNull());
     if (qEnvironmentVariableIsSet("TESSARO_SCREENSHOT"))

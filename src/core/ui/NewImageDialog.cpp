@@ -37,7 +37,7 @@ TFNewImage::TFNewImage(TWorkspace& ws, QWidget* parent)
     : QDialog(parent)
     , ws_(ws)
 {
-    setWindowTitle(tr("New Image"));
+    setWindowTitle(tessaro::tr("New Image"));
     auto* form = new QFormLayout;
     auto cells = [this](QSpinBox*& box) {
         box = new QSpinBox(this);
@@ -45,20 +45,20 @@ TFNewImage::TFNewImage(TWorkspace& ws, QWidget* parent)
         box->setSuffix(QStringLiteral(" px"));
         return box;
     };
-    form->addRow(tr("Width :"), cells(width_));
-    form->addRow(tr("Height :"), cells(height_));
+    form->addRow(tessaro::tr("Width :"), cells(width_));
+    form->addRow(tessaro::tr("Height :"), cells(height_));
     palette_ = new QComboBox(this);
     characters_ = new QComboBox(this);
-    form->addRow(tr("Palette :"), palette_);
-    form->addRow(tr("Characters :"), characters_);
+    form->addRow(tessaro::tr("Palette :"), palette_);
+    form->addRow(tessaro::tr("Characters :"), characters_);
     grid_ = new TTenthsSpinBox(this);
     grid_->setRange(20, 100);
     grid_->setSuffix(QStringLiteral(" mm"));
-    form->addRow(tr("Planned Grid Size :"), grid_);
+    form->addRow(tessaro::tr("Planned Grid Size :"), grid_);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tessaro::tr("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tessaro::tr("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

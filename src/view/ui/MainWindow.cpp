@@ -12,12 +12,14 @@
 #include "edit/Selection.h"
 #include "edit/ToolController.h"
 #include "files/FileCommands.h"
+#include "files/Languages.h"
 
 #include <QActionGroup>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,7 +38,7 @@ void TFMain::guarded(F&& f)
     try {
         f();
     } catch (const ETessaroError& e) {
-        QMessageBox::warning(this, tr("Warning"), e.message());
+        QMessageBox::warning(this, tessaro::tr("Warning"), e.message());
     }
 }
 
@@ -94,37 +96,37 @@ TFMain::~TFMain() = default;
 
 void TFMain::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(tr("File"));
-    file->addAction(tr("New empty Template ..."), QKeySequence(Qt::CTRL | Qt::Key_N), this, &TFMain::newChart);
-    file->addAction(tr("Open Template ..."), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+    QMenu* file = menuBar()->addMenu(tessaro::tr("File"));
+    file->addAction(tessaro::tr("New empty Template ..."), QKeySequence(Qt::CTRL | Qt::Key_N), this, &TFMain::newChart);
+    file->addAction(tessaro::tr("Open Template ..."), QKeySequence(Qt::CTRL | Qt::Key_O), this,
                     [this] { guarded([this] { MenuTemplateClick(ws_); }); });
-    saveAction_ = file->addAction(tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
+    saveAction_ = file->addAction(tessaro::tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
                                   [this] { guarded([this] { MenuSaveClick(ws_); }); });
-    file->addAction(tr("Save as ..."), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), this,
+    file->addAction(tessaro::tr("Save as ..."), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), this,
                     [this] { guarded([this] { MenuSaveAsClick(ws_); }); });
-    recentMenu_ = file->addMenu(tr("Reopen ..."));
+    recentMenu_ = file->addMenu(tessaro::tr("Reopen ..."));
     file->addSeparator();
-    file->addAction(tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_X), this, &QWidget::close);
+    file->addAction(tessaro::tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_X), this, &QWidget::close);
 
-    QMenu* edit = menuBar()->addMenu(tr("Edit"));
-    undoAction_ = edit->addAction(tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { ws_.Actions->Undo(); });
-    redoAction_ = edit->addAction(tr("Redo"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), this,
+    QMenu* edit = menuBar()->addMenu(tessaro::tr("Edit"));
+    undoAction_ = edit->addAction(tessaro::tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { ws_.Actions->Undo(); });
+    redoAction_ = edit->addAction(tessaro::tr("Redo"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), this,
                                   [this] { ws_.Actions->Redo(); });
     undoAction_->setEnabled(false);
     redoAction_->setEnabled(false);
     edit->addSeparator();
-    edit->addAction(tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+    edit->addAction(tessaro::tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                     [this] { guarded([this] { ws_.Selection.cut(); }); });
-    edit->addAction(tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this, [this] { ws_.Selection.copy(); });
-    edit->addAction(tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, [this] {
+    edit->addAction(tessaro::tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this, [this] { ws_.Selection.copy(); });
+    edit->addAction(tessaro::tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, [this] {
         tools_->SetMode(modSelection);
         ws_.Selection.paste(view_->geometry());
     });
-    edit->addAction(tr("Merge"), QKeySequence(Qt::CTRL | Qt::Key_M), this,
+    edit->addAction(tessaro::tr("Merge"), QKeySequence(Qt::CTRL | Qt::Key_M), this,
                     [this] { guarded([this] { ws_.Selection.merge(); }); });
 
-    QMenu* viewMenu = menuBar()->addMenu(tr("View"));
-    QMenu* gridAndSymbols = viewMenu->addMenu(tr("Grid and symbols"));
+    QMenu* viewMenu = menuBar()->addMenu(tessaro::tr("View"));
+    QMenu* gridAndSymbols = viewMenu->addMenu(tessaro::tr("Grid and symbols"));
     const struct {
         const char* text;
         bool grid, symbols;
@@ -133,18 +135,56 @@ void TFMain::buildMenus()
                    {TR_NOOP("Symbols"), false, true},
                    {TR_NOOP("Grid and symbols"), true, true}};
     for (const auto& c : choices)
-        gridAndSymbols->addAction(tr(c.text), this, [this, c] {
+        gridAndSymbols->addAction(tessaro::tr(c.text), this, [this, c] {
             view_->setGridVisible(c.grid);
             view_->setSymbolsVisible(c.symbols);
         });
-    viewMenu->addAction(tr("Zoom in"), QKeySequence::ZoomIn, view_, &TChartView::zoomIn);
-    viewMenu->addAction(tr("Zoom out"), QKeySequence::ZoomOut, view_, &TChartView::zoomOut);
+    viewMenu->addAction(tessaro::tr("Zoom in"), QKeySequence::ZoomIn, view_, &TChartView::zoomIn);
+    viewMenu->addAction(tessaro::tr("Zoom out"), QKeySequence::ZoomOut, view_, &TChartView::zoomOut);
+
+    // The installed languages, read again each time the menu opens.
+    QMenu* languages = menuBar()->addMenu(tessaro::tr("Languages"));
+    connect(languages, &QMenu::aboutToShow, this, [this, languages] {
+        languages->clear();
+        for (const TLanguageEntry& entry : ReadLanguages(*ws_.Stitch, ws_.g)) {
+            QAction* a = languages->addAction(entry.caption);
+            a->setToolTip(entry.fileName);
+            a->setCheckable(true);
+            a->setChecked(entry.fileName.compare(ws_.Stitch->DefaultLanguage, Qt::CaseInsensitive) == 0);
+            connect(a, &QAction::triggered, this, [this, file = entry.fileName] { selectLanguageAndTranslate(file); });
+        }
+    });
+}
+
+void TFMain::selectLanguageAndTranslate(const QString& fileName)
+{
+    guarded([&] { selectLanguage(*ws_.Stitch, ws_.store, ws_.g, fileName); });
+    // Every caption is made from its English text again.
+    menuBar()->clear();
+    delete modes_;
+    modes_ = nullptr;
+    buildMenus();
+    buildToolBar();
+    retranslatePanel();
+    refreshRecentFiles();
+    refreshColourList();
+    UpdateGUI();
+    undoAction_->setEnabled(ws_.Actions->canUndo());
+    redoAction_->setEnabled(ws_.Actions->canRedo());
+    for (QAction* a : modes_->actions())
+        a->setChecked(a->data().toInt() == int(tools_->mode()));
 }
 
 void TFMain::buildToolBar()
 {
-    QToolBar* bar = addToolBar(tr("Tools"));
-    bar->setObjectName(QStringLiteral("tools"));
+    // Built again for another language: the same bar, filled anew.
+    if (!toolBar_) {
+        toolBar_ = addToolBar(QString());
+        toolBar_->setObjectName(QStringLiteral("tools"));
+    }
+    QToolBar* bar = toolBar_;
+    bar->clear();
+    bar->setWindowTitle(tessaro::tr("Tools"));
     modes_ = new QActionGroup(this);
     const struct {
         TMode mode;
@@ -162,7 +202,7 @@ void TFMain::buildToolBar()
                  {modInlineBorder, TR_NOOP("Inline border")},
                  {modOutlineBorder, TR_NOOP("Outline border")}};
     for (const auto& t : tools) {
-        QAction* a = bar->addAction(tr(t.text));
+        QAction* a = bar->addAction(tessaro::tr(t.text));
         a->setCheckable(true);
         a->setData(int(t.mode));
         modes_->addAction(a);
@@ -174,26 +214,31 @@ void TFMain::buildToolBar()
         view_->viewport()->setCursor(TToolController::cursorFor(now) == 3 ? Qt::OpenHandCursor : Qt::CrossCursor);
     });
     bar->addSeparator();
-    bar->addAction(tr("Zoom out"), view_, &TChartView::zoomOut);
+    bar->addAction(tessaro::tr("Zoom out"), view_, &TChartView::zoomOut);
     zoomLabel_ = bar->addAction(TChartView::zoomText(view_->zoom()));
     zoomLabel_->setEnabled(false);
-    bar->addAction(tr("Zoom in"), view_, &TChartView::zoomIn);
+    bar->addAction(tessaro::tr("Zoom in"), view_, &TChartView::zoomIn);
     connect(view_, &TChartView::zoomChanged, this, [this](int z) { zoomLabel_->setText(TChartView::zoomText(z)); });
 }
 
 void TFMain::buildColourPanel()
 {
-    auto* dock = new QDockWidget(tr("Colors"), this);
+    auto* dock = new QDockWidget(tessaro::tr("Colors"), this);
     dock->setObjectName(QStringLiteral("colours"));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     auto* panel = new QWidget(dock);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 2, 2, 2);
     auto* sort = new QComboBox(panel);
-    for (const char* text : {TR_NOOP("by palette"), TR_NOOP("by name"), TR_NOOP("by number"), TR_NOOP("by usage")})
-        sort->addItem(tr(text));
-    auto* all = new QRadioButton(tr("All colors"), panel);
-    auto* used = new QRadioButton(tr("Only used colors"), panel);
+    for (int i = 0; i < 4; ++i)
+        sort->addItem(QString());
+    auto* all = new QRadioButton(panel);
+    auto* used = new QRadioButton(panel);
+    sort_ = sort;
+    allColors_ = all;
+    usedColors_ = used;
+    colourDock_ = dock;
+    retranslatePanel();
     all->setChecked(ws_.Pattern.showAllColors);
     used->setChecked(!ws_.Pattern.showAllColors);
     colours_ = new QListWidget(panel);
@@ -224,6 +269,17 @@ void TFMain::buildColourPanel()
     });
 }
 
+void TFMain::retranslatePanel()
+{
+    static const char* const sorts[] = {TR_NOOP("by palette"), TR_NOOP("by name"), TR_NOOP("by number"),
+                                        TR_NOOP("by usage")};
+    for (int i = 0; i < 4; ++i)
+        sort_->setItemText(i, tessaro::tr(sorts[i]));
+    allColors_->setText(tessaro::tr("All colors"));
+    usedColors_->setText(tessaro::tr("Only used colors"));
+    colourDock_->setWindowTitle(tessaro::tr("Colors"));
+}
+
 void TFMain::refreshColourList()
 {
     const QSignalBlocker block(colours_);
@@ -248,9 +304,9 @@ void TFMain::refreshColourList()
         if (row.Color == st.drawcolor())
             colours_->setCurrentItem(item);
     }
-    statusSymbols_->setText(tr("Symbols") + QLatin1String(": ") + st.chars->CharsName());
-    statusPalette_->setText(tr("Palette") + QLatin1String(": ") + st.colorsname());
-    statusUsed_->setText(tr("Used Colors") + QLatin1String(": ") + QString::number(st.usedColors()));
+    statusSymbols_->setText(tessaro::tr("Symbols") + QLatin1String(": ") + st.chars->CharsName());
+    statusPalette_->setText(tessaro::tr("Palette") + QLatin1String(": ") + st.colorsname());
+    statusUsed_->setText(tessaro::tr("Used Colors") + QLatin1String(": ") + QString::number(st.usedColors()));
 }
 
 void TFMain::refreshCaption()
@@ -286,6 +342,15 @@ void TFMain::newChart()
         return;
     const TNewImageChoice choice = newImage_->choice();
     guarded([&] { ws_.createNewPattern(choice); });
+}
+
+void TFMain::keyPressEvent(QKeyEvent* e)
+{
+    // Esc ends a chain or drops a floating picture; Enter merges it.
+    const Qt::Key key = Qt::Key(e->key());
+    if ((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) && tools_->keyPress(key))
+        return;
+    QMainWindow::keyPressEvent(e);
 }
 
 void TFMain::closeEvent(QCloseEvent* e)

@@ -7,6 +7,10 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
+class QToolBar;
+class QDockWidget;
+class QRadioButton;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -33,8 +37,12 @@ public:
     template <typename F>
     void guarded(F&& f);
 
+    // Chooses a language file and translates the window.
+    void switchLanguage(const QString& fileName) { selectLanguageAndTranslate(fileName); }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildMenus();
@@ -45,6 +53,8 @@ private:
     void refreshRecentFiles();
     void UpdateGUI();
     void newChart();
+    void selectLanguageAndTranslate(const QString& fileName);
+    void retranslatePanel();
 
     TWorkspace& ws_;
     std::unique_ptr<TToolController> tools_;
@@ -60,7 +70,12 @@ private:
     QAction* redoAction_ = nullptr;
     QAction* zoomLabel_ = nullptr;
     QActionGroup* modes_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
     TFNewImage* newImage_ = nullptr; // made once, reused
+    QComboBox* sort_ = nullptr;
+    QRadioButton* allColors_ = nullptr;
+    QRadioButton* usedColors_ = nullptr;
+    QDockWidget* colourDock_ = nullptr;
 };
 
 } // namespace tessaro

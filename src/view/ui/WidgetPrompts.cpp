@@ -11,10 +11,10 @@ namespace tessaro {
 
 TUserPrompts::TAnswer TWidgetPrompts::askYesNoCancel(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, tr("Warning"), text, QMessageBox::NoButton, parent_);
-    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QMessageBox box(QMessageBox::Warning, tessaro::tr("Warning"), text, QMessageBox::NoButton, parent_);
+    QPushButton* yes = box.addButton(tessaro::tr("Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tessaro::tr("No"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(tessaro::tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();
