@@ -4,6 +4,7 @@
 #include "edit/Actions.h"
 #include "edit/Editor.h"
 #include "edit/PaletteChanges.h"
+#include "edit/PatternSettings.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -328,4 +329,35 @@ TEST_F(Editing, BackgroundChangeFromTheSettings)
     EXPECT_EQ(p().QBitmap.pixel(0, 0), old);
     actions.Redo();
     EXPECT_EQ(p().FinalBitmap.pixel(3, 3), 0xFF102030u);
+}
+
+TEST_F(Editing, PatternSettingsApplyOnlyWhatChanged)
+{
+    st().SetFileSaved(true);
+    TPatternSettingsChoice c = patternSettings(*f.ws);
+    EXPECT_EQ(c.width, 10);
+    EXPECT_EQ(c.palette, QStringLiteral("Test v1"));
+    st().len = 0.5;
+    applyPatternSettings(*f.ws, c); // nothing changed: still saved, lengths reset
+    EXPECT_TRUE(st().fileSaved());
+    EXPECT_EQ(st().len, 0.01);
+    EXPECT_EQ(actions.count(), 0);
+
+    for (int i = 0; i < 5; ++i)
+        ed.updatePixel(i, 0, color(i), false);
+    c = patternSettings(*f.ws);
+    c.title = QStringLiteral("Harbour");
+    c.gridTenths = 25;
+    c.colorsCount = 3;
+    c.width = 12;
+    c.background = makeColorKey(250, 240, 230);
+    applyPatternSettings(*f.ws, c);
+    EXPECT_EQ(st().Title, QStringLiteral("Harbour"));
+    EXPECT_DOUBLE_EQ(st().designGrid, 2.5);
+    EXPECT_EQ(st().usedColors(), 3);
+    EXPECT_EQ(p().width(), 12);
+    EXPECT_EQ(st().BackGroundColor, 0xFFFAF0E6u);
+    EXPECT_FALSE(st().fileSaved());
+    EXPECT_EQ(actions.count(), 3); // background, reduction, size: each undoable
+    expectUsageMatchesRecount(*f.ws);
 }
