@@ -5,6 +5,7 @@
 #include "view/ui/ChartView.h"
 #include "view/ui/MainWindow.h"
 #include "core/ui/NewImageDialog.h"
+#include "core/ui/TemplateSettingsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,4 +95,24 @@ TEST(NewImageDialog, OffersTheDefaultsAndMakesAnUnsavedChart)
     EXPECT_DOUBLE_EQ(ws.Stitch->designGrid, 2.5);
     EXPECT_FALSE(ws.Stitch->fileSaved());
     EXPECT_FALSE(ws.Stitch->FileNameAssigned);
+}
+
+TEST(TemplateSettingsDialog, ShowsTheChartAndAppliesChanges)
+{
+    TInstalledWorkspace installed;
+    TWorkspace& ws = *installed.ws;
+    TFTemplateSettings dialog(ws);
+    dialog.fill();
+    TPatternSettingsChoice c = dialog.choice();
+    EXPECT_EQ(c.palette, QStringLiteral("Diamond-Painting EN v6.21"));
+    EXPECT_EQ(c.width, 50);
+    EXPECT_EQ(c.gridTenths, 30);
+    EXPECT_TRUE(c.comment.isEmpty());
+    c.title = QStringLiteral("Poppies");
+    c.height = 60;
+    applyPatternSettings(ws, c);
+    EXPECT_EQ(ws.Stitch->Title, QStringLiteral("Poppies"));
+    EXPECT_EQ(ws.Pattern.height(), 60);
+    dialog.fill();
+    EXPECT_EQ(dialog.choice().title, QStringLiteral("Poppies"));
 }

@@ -2,6 +2,7 @@
 
 #include "ChartView.h"
 #include "core/ui/NewImageDialog.h"
+#include "core/ui/TemplateSettingsDialog.h"
 #include "core/ColorList.h"
 #include "core/ColorMath.h"
 #include "core/Errors.h"
@@ -141,6 +142,15 @@ void TFMain::buildMenus()
         });
     viewMenu->addAction(tessaro::tr("Zoom in"), QKeySequence::ZoomIn, view_, &TChartView::zoomIn);
     viewMenu->addAction(tessaro::tr("Zoom out"), QKeySequence::ZoomOut, view_, &TChartView::zoomOut);
+
+    QMenu* toolsMenu = menuBar()->addMenu(tessaro::tr("Tools"));
+    toolsMenu->addAction(tessaro::tr("Pattern settings ..."), this, [this] {
+        if (!templateSettings_)
+            templateSettings_ = new TFTemplateSettings(ws_, this);
+        templateSettings_->fill();
+        if (templateSettings_->exec() == QDialog::Accepted)
+            guarded([this] { applyPatternSettings(ws_, templateSettings_->choice()); });
+    });
 
     // The installed languages, read again each time the menu opens.
     QMenu* languages = menuBar()->addMenu(tessaro::tr("Languages"));

@@ -21,6 +21,7 @@ class TWorkspace;
 class TToolController;
 class TChartView;
 class TFNewImage;
+class TFTemplateSettings;
 
 // The main window: menus, tool bar, colour list, chart view and status bar,
 // wired to the workspace. It holds no chart logic of its own.
@@ -71,7 +72,8 @@ private:
     QAction* zoomLabel_ = nullptr;
     QActionGroup* modes_ = nullptr;
     QToolBar* toolBar_ = nullptr;
-    TFNewImage* newImage_ = nullptr; // made once, reused
+    TFNewImage* newImage_ = nullptr; // dialogs are made once and reused
+    TFTemplateSettings* templateSettings_ = nullptr;
     QComboBox* sort_ = nullptr;
     QRadioButton* allColors_ = nullptr;
     QRadioButton* usedColors_ = nullptr;
