@@ -1,6 +1,6 @@
 #!/bin/sh
 # One-stop set-up for a fresh Debian 12 machine.
-#   ./build.sh run [ARGS]   install what is needed, build, install, start Tessaro
+#   ./build.sh run [CHART]  install what is needed, build, install, start Tessaro
 #   ./build.sh test         install what is needed, build, run every test
 set -eu
 
@@ -42,10 +42,13 @@ run)
     cmake --install "$build_dir" >/dev/null
     # Per-user data and settings (idempotent; keeps what the user changed).
     "$prefix/bin/tessaro-cli" setup
-    if [ $# -eq 0 ]; then
-        exec "$prefix/bin/tessaro-cli" --help
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "No display to show Tessaro on. On a machine without a desktop, run it in a virtual one:"
+        echo "    xvfb-run -a $prefix/bin/Tessaro $*"
+        echo "The command-line tool needs no display: $prefix/bin/tessaro-cli --help"
+        exit 1
     fi
-    exec "$prefix/bin/tessaro-cli" "$@"
+    exec "$prefix/bin/Tessaro" "$@"
     ;;
 test)
     install_packages
@@ -54,7 +57,7 @@ test)
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
     ;;
 *)
-    echo "usage: $0 run [ARGS] | test" >&2
+    echo "usage: $0 run [CHART] | test" >&2
     exit 2
     ;;
 esac
