@@ -67,7 +67,7 @@ void TChartRenderer::setState(const TViewState& s)
 void TChartRenderer::resizeLayers()
 {
     const QSize s = state_.viewSize + QSize(1, 1);
-    base_ = QImage(s, QImage::Format_ARGB32_Premultiplied);
+    base_ = QImage(s, QImage::Format_RGB32); // opaque: composed by a plain copy
     quarters_ = QImage(s, QImage::Format_ARGB32_Premultiplied);
     back_ = QImage(s, QImage::Format_ARGB32_Premultiplied);
     preview_ = QImage(s, QImage::Format_ARGB32_Premultiplied);
