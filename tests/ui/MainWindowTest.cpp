@@ -44,6 +44,13 @@ TEST(MainWindow, DrawWithThePointerUndoRedo)
     EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), pen);
     EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(7, 2), pen);
     EXPECT_EQ(ws.Stitch->Colors.at(pen).colorCount, 6);
+    // The zoom box shows the percentage of the zoom (4 pixels a cell = 100 %).
+    EXPECT_EQ(TChartView::zoomText(16), QStringLiteral("400%"));
+    EXPECT_EQ(TChartView::zoomText(3), QStringLiteral("75%"));
+    view.zoomIn();
+    EXPECT_EQ(view.zoom(), 18);
+    view.zoomOut();
+    EXPECT_EQ(view.zoom(), 16);
 
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), ws.Stitch->BackGroundColor);

@@ -16,6 +16,7 @@
 #include "files/Languages.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -154,6 +155,13 @@ void TFMain::buildMenus()
 
     // The installed languages, read again each time the menu opens.
     QMenu* languages = menuBar()->addMenu(tessaro::tr("Languages"));
+    QMenu* help = menuBar()->addMenu(tessaro::tr("Help"));
+    help->addAction(tessaro::tr("About ..."), this, [this] {
+        QMessageBox::about(this, tessaro::tr("Info"),
+                           QStringLiteral("<b>Tessaro</b><br>")
+                               + tessaro::tr("Charts for diamond painting and counted cross-stitch.")
+                               + QStringLiteral("<br><br>v") + QApplication::applicationVersion());
+    });
     connect(languages, &QMenu::aboutToShow, this, [this, languages] {
         languages->clear();
         for (const TLanguageEntry& entry : ReadLanguages(*ws_.Stitch, ws_.g)) {
@@ -225,10 +233,28 @@ void TFMain::buildToolBar()
     });
     bar->addSeparator();
     bar->addAction(tessaro::tr("Zoom out"), view_, &TChartView::zoomOut);
+    // The percentage, with the zoom steps as its drop-down.
     zoomLabel_ = bar->addAction(TChartView::zoomText(view_->zoom()));
-    zoomLabel_->setEnabled(false);
+    auto* zoomMenu = new QMenu(bar);
+    auto* zoomSteps = new QActionGroup(zoomMenu);
+    for (int z : TChartView::zoomSteps()) {
+        QAction* a = zoomMenu->addAction(TChartView::zoomText(z), view_, [this, z] { view_->setZoom(z); });
+        a->setCheckable(true);
+        a->setChecked(z == view_->zoom());
+        a->setData(z);
+        zoomSteps->addAction(a);
+    }
+    zoomLabel_->setMenu(zoomMenu);
+    connect(zoomLabel_, &QAction::triggered, this, [this, bar] {
+        if (QWidget* button = bar->widgetForAction(zoomLabel_))
+            zoomLabel_->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
     bar->addAction(tessaro::tr("Zoom in"), view_, &TChartView::zoomIn);
-    connect(view_, &TChartView::zoomChanged, this, [this](int z) { zoomLabel_->setText(TChartView::zoomText(z)); });
+    connect(view_, &TChartView::zoomChanged, zoomMenu, [this, zoomSteps](int z) {
+        zoomLabel_->setText(TChartView::zoomText(z));
+        for (QAction* a : zoomSteps->actions())
+            a->setChecked(a->data().toInt() == z);
+    });
 }
 
 void TFMain::buildColourPanel()
