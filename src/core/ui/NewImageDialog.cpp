@@ -1,5 +1,7 @@
 #include "NewImageDialog.h"
 
+#include "DialogParts.h"
+
 #include "core/Stitch.h"
 #include "core/Translation.h"
 
@@ -12,26 +14,6 @@
 #include <algorithm>
 
 namespace tessaro {
-
-namespace {
-
-// A spin box over tenths of a millimetre that shows millimetres with one decimal.
-class TTenthsSpinBox : public QSpinBox {
-public:
-    using QSpinBox::QSpinBox;
-
-protected:
-    QString textFromValue(int value) const override { return QString::number(value / 10.0, 'f', 1); }
-    int valueFromText(const QString& text) const override { return qRound(text.toDouble() * 10); }
-};
-
-QStringList sortedOrdinal(std::vector<QString> names)
-{
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
-    return QStringList(names.begin(), names.end());
-}
-
-} // namespace
 
 TFNewImage::TFNewImage(TWorkspace& ws, QWidget* parent)
     : QDialog(parent)
@@ -73,7 +55,8 @@ void TFNewImage::fill()
     width_->setValue(c.width);
     height_->setValue(c.height);
     palette_->clear();
-    palette_->addItems(sortedOrdinal(ws_.Stitch->ColorPalettes.keys()));
+    for (const QString& name : sortedOrdinal(ws_.Stitch->ColorPalettes.keys()))
+        palette_->addItem(name);
     palette_->setCurrentText(c.palette);
     characters_->clear();
     for (const QString& name : ws_.Stitch->Characters().keys())

@@ -1,5 +1,7 @@
 #include "TemplateSettingsDialog.h"
 
+#include "DialogParts.h"
+
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "core/Workspace.h"
@@ -19,15 +21,6 @@
 namespace tessaro {
 
 namespace {
-
-class TTenthsSpinBox : public QSpinBox {
-public:
-    using QSpinBox::QSpinBox;
-
-protected:
-    QString textFromValue(int value) const override { return QString::number(value / 10.0, 'f', 1); }
-    int valueFromText(const QString& text) const override { return qRound(text.toDouble() * 10); }
-};
 
 QGroupBox* group(const char* title, QFormLayout*& form, QWidget* parent)
 {
@@ -108,10 +101,8 @@ void TFTemplateSettings::showBackground()
 void TFTemplateSettings::fill()
 {
     const TPatternSettingsChoice c = patternSettings(ws_);
-    std::vector<QString> palettes = ws_.Stitch->ColorPalettes.keys();
-    std::sort(palettes.begin(), palettes.end(), [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
     palette_->clear();
-    for (const QString& p : palettes)
+    for (const QString& p : sortedOrdinal(ws_.Stitch->ColorPalettes.keys()))
         palette_->addItem(p);
     palette_->setCurrentText(c.palette);
     symbols_->clear();
