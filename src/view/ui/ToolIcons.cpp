@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace tessaro {
@@ -49,7 +50,6 @@ const QColor greenMid(0x81, 0xC7, 0x84);
 const QColor greenLight(0xC8, 0xE6, 0xC9);
 const QColor purple(0x7E, 0x57, 0xC2);
 const QColor purpleLight(0xD1, 0xC4, 0xE9);
-const QColor teal(0x26, 0xA6, 0x9A);
 const QColor skin(0xFF, 0xE0, 0xB2);
 const QColor wood(0xA1, 0x88, 0x7F);
 const QColor woodDark(0x79, 0x55, 0x48);
@@ -99,10 +99,15 @@ public:
     qreal width(qreal w = kLine) const { return devWidth(w) / scale(); }
     bool odd(qreal w = kLine) const { return devWidth(w) % 2 == 1; }
 
-    // The point moved to the nearest pixel centre (`centre`) or pixel corner.
+    // The point moved to the nearest pixel centre (`centre`) or pixel corner;
+    // left alone in a turned frame, where the pixel rows run askew.
     QPointF snap(const QPointF& pt, bool centre) const
     {
         const QTransform t = p.deviceTransform();
+        const bool square = (qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21())) ||
+                            (qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22()));
+        if (!square)
+            return pt;
         QPointF d = t.map(pt);
         if (centre)
             d = QPointF(std::round(d.x() - 0.5) + 0.5, std::round(d.y() - 0.5) + 0.5);
@@ -771,7 +776,8 @@ void thread(Art& a, const std::vector<QPointF>& pts, const QColor& colour = tone
         const QPointF gap = d / len * 1.4;
         QPainterPath seg(pts[i - 1] + gap);
         seg.lineTo(pts[i] - gap);
-        a.stroke(seg, a.outline(), w + 1.6);
+        if (a.scale() >= 0.9) // a casing only where there is room for one
+            a.stroke(seg, a.outline(), w + 1.2);
         a.stroke(seg, colour, w);
     }
 }
@@ -1191,13 +1197,17 @@ void paintIcon(Art& a, TIcon id)
         const QRectF cell = a.crisp(QRectF(5, 5, 26, 26));
         a.box(cell, tone::paper);
         QPainterPath star;
-        const qreal lo = cell.left(), hi = cell.right(), mid = cell.center().x();
+        const qreal lo = cell.left(), hi = cell.right(), mid = a.snap(cell.center(), a.odd(1.6)).x();
+        // Eight threads crossing, or four where eight would run together.
         const qreal q = cell.width() / 4;
-        for (qreal x : {lo, lo + q, mid, hi - q}) {
+        std::vector<qreal> at = {lo, lo + q, mid, hi - q};
+        if (a.scale() * cell.width() < 24)
+            at = {lo, mid};
+        for (qreal x : at) {
             star.moveTo(x, lo);
             star.lineTo(lo + hi - x, hi);
         }
-        for (qreal y : {lo, lo + q, mid, hi - q}) {
+        for (qreal y : at) {
             star.moveTo(hi, y);
             star.lineTo(lo, lo + hi - y);
         }
@@ -1210,13 +1220,13 @@ void paintIcon(Art& a, TIcon id)
         const char* const area[] = {".....", ".##..", ".###.", "..##.", "....."};
         const QRectF fabric(4, 4, 28, 28);
         a.chartGrid(fabric, 5, 5);
-        a.cells(fabric, 5, 5, [&](int i, int j) { return area[j][i] == '#' ? tone::greenMid : QColor(); });
+        a.cells(fabric, 5, 5, [&](int i, int j) { return area[j][i] == '#' ? tone::greenLight : QColor(); });
         const QPoint edge[] = {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {4, 2}, {4, 3}, {4, 4},
                                {3, 4}, {2, 4}, {2, 3}, {1, 3}, {1, 2}, {1, 1}};
         std::vector<QPointF> holes;
         for (const QPoint& e : edge)
             holes.push_back(fabric.topLeft() + QPointF(e) * (fabric.width() / 5));
-        thread(a, holes, tone::red, 2.2);
+        thread(a, holes, tone::red, 2.4);
         break;
     }
     case TIcon::Help: {
@@ -1306,7 +1316,7 @@ const CursorArt kCursors[] = {
 
 const char* toolIconName(TIcon id)
 {
-    static const char* const kNames[kToolIconCount] = {
+    static constexpr const char* kNames[] = {
         "NewChart",      "ConvertPicture",  "Open",         "Save",          "SaveAs",
         "Print",         "Undo",            "Redo",         "Cut",           "Copy",
         "Paste",         "Merge",           "ViewNone",     "ViewGrid",      "ViewSymbols",
@@ -1320,6 +1330,7 @@ const char* toolIconName(TIcon id)
         "Palette",       "PaletteOpen",     "Library",      "RealPreview",   "QuarterStitch",
         "BackStitch",    "KnotStitch",      "RhodesStitch", "Outline",       "Help",
         "AppIcon"};
+    static_assert(std::size(kNames) == kToolIconCount, "one name for each icon");
     const int i = int(id);
     return i >= 0 && i < kToolIconCount ? kNames[i] : "";
 }
