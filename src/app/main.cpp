@@ -1,4 +1,5 @@
 #include "core/Errors.h"
+#include "core/FontCleanup.h"
 #include "core/SettingsStore.h"
 #include "core/SymbolDrawing.h"
 #include "core/Translation.h"
@@ -7,6 +8,7 @@
 #include "view/ui/WidgetPrompts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QMessageBox>
 
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
     }
     if (ws.terminateRequested)
         return 1;
+    // Older symbol fonts installed elsewhere would shadow the program's own.
+    RemoveBrenlowFonts(ws.Stitch->FontsPath, QFontDatabase::families());
     if (!InstallFont())
         prompts.showMessage(tessaro::tr("Could not install font."));
 

@@ -27,6 +27,7 @@ struct TAppGlobals {
     bool timershouldcheckforupdates = false;
     bool timerAlreadyCheckedForUpdates = false;
     bool handledBySelection = false;
+    bool openedPicture = false; // the chart came from a converted picture
 };
 
 } // namespace tessaro

@@ -9,14 +9,14 @@
 
 namespace tessaro {
 
-namespace {
-
 char16_t symbolOf(const TStitch& stitch, const TColorInfo* info)
 {
-    if (!info || info->charID < 0 || info->charID >= stitch.chars->count())
+    if (!info || !stitch.chars || info->charID < 0 || info->charID >= stitch.chars->count())
         return 0;
     return stitch.chars->SafeGetChar(info->charID + 1);
 }
+
+namespace {
 
 bool isDecimal(const QString& s, qlonglong& value)
 {

@@ -7,6 +7,10 @@
 namespace tessaro {
 
 class TStitch;
+// The symbol of a colour of the table, 0 when it has none.
+char16_t symbolOf(const TStitch& stitch, const TColorInfo* info);
+
+class TStitch;
 class TPattern;
 
 // Rebuilds the colour list from the symbol cache (every colour, or only used

@@ -3,6 +3,7 @@
 #include "ColorTypes.h"
 #include "Types.h"
 
+#include <QImage>
 #include <QObject>
 #include <QRect>
 #include <cstdint>
@@ -65,6 +66,14 @@ public:
     std::vector<TFrenchKnot> frenchKnotes;
     std::vector<TRhode> Rhodes;
     std::vector<TColorSymbols> arrColorSymbol;
+    // The picture a converted chart came from, shown faintly behind it; null
+    // when the chart has none.
+    const QImage& GhostBitmap() const { return fGhost; }
+    void setGhostBitmap(const QImage& picture)
+    {
+        fGhost = picture;
+        emit ghostChanged();
+    }
     // The colour list shows every colour of the table, or only the used ones.
     bool showAllColors = true;
     TSortMethod arrColorsSortMethod = smPalette;
@@ -85,6 +94,10 @@ signals:
     void colorsChanged();
     void patternReplaced();
     void symbolsChanged(); // the symbol set or font changed: symbols must be drawn anew
+    void ghostChanged();   // a ghost picture came or went
+
+private:
+    QImage fGhost;
 };
 
 // On-screen cell size for a zoom value: square in stitch mode; in knitting mode

@@ -126,6 +126,8 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     ResetGUI();
     st.Title = st.DefaultTitle;
     st.comment.clear();
+    if (!Pattern.GhostBitmap().isNull())
+        Pattern.setGhostBitmap({});
     Pattern.BackStitches.clear();
 
     st.Colors.clear();

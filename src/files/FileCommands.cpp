@@ -47,6 +47,9 @@ void OpenFile(TWorkspace& ws, const QString& fileName)
     }
     st->fileMode = fmOpen;
     st->FileNameAssigned = true;
+    const QImage ghost = loadGhostPicture(fileName);
+    if (!ghost.isNull())
+        ws.Pattern.setGhostBitmap(ghost);
 }
 
 bool MenuTemplateClick(TWorkspace& ws)

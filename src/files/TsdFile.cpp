@@ -12,6 +12,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QImageReader>
+#include <QFileInfo>
+#include <QBuffer>
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -322,9 +325,33 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
         throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
 }
 
+QString ghostFileName(const QString& chartFileName)
+{
+    const QFileInfo fi(chartFileName);
+    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".png");
+}
+
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
 {
     writeFileAtomically(fileName, buildTSD(stitch, pattern));
+    // The ghost picture travels beside the chart.
+    if (!pattern.GhostBitmap().isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!pattern.GhostBitmap().save(&buffer, "PNG"))
+            throw EFileError(tessaro::tr("Cannot write file \"%1\": %2")
+                                 .arg(ghostFileName(fileName), QStringLiteral("PNG")));
+        writeFileAtomically(ghostFileName(fileName), png);
+    }
+}
+
+QImage loadGhostPicture(const QString& chartFileName)
+{
+    QImageReader reader(ghostFileName(chartFileName));
+    if (!reader.canRead())
+        return {};
+    return reader.read(); // a damaged picture leaves the chart without one
 }
 
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area)

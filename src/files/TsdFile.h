@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include "core/Dictionary.h"
 #include "core/Types.h"
 
@@ -85,7 +87,12 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& area)
 QByteArray buildTSD(TStitch& stitch, const TPattern& pattern);
 
 // Writes a chart file atomically: on failure the previous file is intact.
+// A chart with a ghost picture also writes it as a PNG beside the file.
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName);
+// The ghost picture beside a chart file: same name, ".png".
+QString ghostFileName(const QString& chartFileName);
+// Reads it; null when there is none or it cannot be read.
+QImage loadGhostPicture(const QString& chartFileName);
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area);
 
 // Reads a chart file and makes it the current chart of the workspace.

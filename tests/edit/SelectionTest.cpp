@@ -3,6 +3,7 @@
 #include "edit/Actions.h"
 #include "edit/Editor.h"
 #include "edit/Selection.h"
+#include "edit/SelectionFrame.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -492,4 +493,36 @@ TEST_F(SelectionTest, RotatingTurnsTheFrameAboutItsTopLeftCell)
     sel.rotateRight();
     sel.destroyImageSelection(true);
     EXPECT_EQ(sel.clipboard()->width(), 3);
+}
+
+// The frame on screen: what the pointer grabs, and drags measured from where
+// they began so snapping never holds the frame back.
+TEST_F(SelectionTest, FrameDragGrabsHandlesEdgesAndBody)
+{
+    sel.createSelection(view); // (0, 0, 10, 10): pixels 0..100
+    const TFloatRect frame = frameGeometry(sel.SelectionRect(), view);
+    const struct {
+        QPointF at;
+        std::optional<TDragState> grab;
+    } hits[] = {{{0, 0}, dsSizeTL},   {{100, 0}, dsSizeTR}, {{0, 100}, dsSizeBL}, {{102, 98}, dsSizeBR},
+                {{50, 1}, dsSizeT},   {{50, 100}, dsSizeB}, {{-2, 40}, dsSizeL},  {{100, 60}, dsSizeR},
+                {{50, 50}, dsMove},   {{20, 80}, dsMove},   {{150, 50}, {}},      {{50, -20}, {}}};
+    for (const auto& h : hits)
+        EXPECT_EQ(TSelectionFrameDrag::hitTest(frame, h.at), h.grab) << h.at.x() << "," << h.at.y();
+    EXPECT_EQ(TSelectionFrameDrag::handles(frame).size(), 8u);
+
+    TSelectionFrameDrag drag;
+    drag.begin(dsMove, {50, 50}, frame);
+    for (int x = 51; x <= 84; ++x) // a slow drag, one pixel at a time
+        drag.move({double(x), 50}, sel, view);
+    EXPECT_EQ(sel.SelectionRect(), (TCellRect{3, 0, 13, 10}));
+    drag.move({50, 20}, sel, view); // back and up beyond the chart: clamped
+    EXPECT_EQ(sel.SelectionRect(), (TCellRect{0, -3, 10, 7}));
+    drag.end();
+
+    drag.begin(dsSizeBR, {100, 100}, frameGeometry(sel.SelectionRect(), view));
+    drag.move({60, 100}, sel, view);
+    EXPECT_EQ(sel.SelectionRect(), (TCellRect{0, -3, 6, 7}));
+    drag.move({-300, -300}, sel, view); // never narrower than one cell
+    EXPECT_EQ(sel.SelectionRect(), (TCellRect{0, -3, 1, 1}));
 }

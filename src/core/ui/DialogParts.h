@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/Translation.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QSpinBox>
 #include <QString>
 #include <algorithm>
@@ -22,6 +26,17 @@ inline std::vector<QString> sortedOrdinal(std::vector<QString> names)
 {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
     return names;
+}
+
+// "OK" and "Cancel", wired to accept and reject the dialog.
+inline QDialogButtonBox* okCancelButtons(QDialog* dialog)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(tessaro::tr("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tessaro::tr("Cancel"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }
 
 } // namespace tessaro

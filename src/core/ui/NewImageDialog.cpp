@@ -38,11 +38,7 @@ TFNewImage::TFNewImage(TWorkspace& ws, QWidget* parent)
     grid_->setSuffix(QStringLiteral(" mm"));
     form->addRow(tessaro::tr("Planned Grid Size :"), grid_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(tessaro::tr("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tessaro::tr("Cancel"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

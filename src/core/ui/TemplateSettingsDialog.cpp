@@ -82,11 +82,7 @@ TFTemplateSettings::TFTemplateSettings(TWorkspace& ws, QWidget* parent)
     form->addRow(tessaro::tr("Height :"), height_);
     form->addRow(tessaro::tr("Grid Size :"), grid_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(tessaro::tr("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tessaro::tr("Cancel"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(this);
     layout->addWidget(buttons);
 }
 

@@ -1,6 +1,8 @@
 #include "ChartView.h"
 
 #include "core/Workspace.h"
+#include "edit/Selection.h"
+#include "view/FloatingPicture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +40,8 @@ TChartView::TChartView(TWorkspace& ws, TToolController& tools, QWidget* parent)
         viewport()->update();
     });
     connect(&p, &TPattern::patternReplaced, this, &TChartView::chartReplaced);
+    // A chart that comes with a ghost picture shows it.
+    connect(&p, &TPattern::ghostChanged, this, [this] { setShowGhostLayer(!ws_.Pattern.GhostBitmap().isNull()); });
     // A re-initialisation replaces the application state before the new chart
     // exists: never draw with the old one.
     connect(&ws, &TWorkspace::stitchReplaced, this, [this] { renderer_->setStitch(*ws_.Stitch); });
@@ -46,6 +50,16 @@ TChartView::TChartView(TWorkspace& ws, TToolController& tools, QWidget* parent)
         horizontalScrollBar()->setValue(h);
         verticalScrollBar()->setValue(v);
     });
+    // The selection frame: drawn over the chart, its outline marching while
+    // the selection tool is on.
+    connect(&ws.Selection, &TSelection::selectionChanged, this, &TChartView::selectionChanged);
+    connect(&ws.Selection, &TSelection::floatingChanged, this, [this] { viewport()->update(); });
+    marching_.setInterval(20);
+    connect(&marching_, &QTimer::timeout, this, [this] {
+        timerStep_ = (timerStep_ + 1) % 4;
+        viewport()->update(outlineRegion());
+    });
+
     TViewState s;
     s.zoom = zoomSteps()[6]; // 200 %, as a new window starts
     s.viewSize = viewport()->size();
@@ -148,6 +162,13 @@ void TChartView::setHighlight(bool v)
     viewport()->update();
 }
 
+void TChartView::setShowGhostLayer(bool v)
+{
+    showGhost_ = v && !ws_.Pattern.GhostBitmap().isNull();
+    renderer_->setGhost(showGhost_ ? ws_.Pattern.GhostBitmap() : QImage(), ws_.g.ShadowPercent);
+    viewport()->update();
+}
+
 void TChartView::chartReplaced()
 {
     renderer_->setStitch(*ws_.Stitch);
@@ -162,6 +183,136 @@ void TChartView::paintEvent(QPaintEvent* e)
 {
     QPainter p(viewport());
     renderer_->paint(p, e->rect());
+    paintSelection(p, e->rect());
+}
+
+TFloatRect TChartView::frameRect() const
+{
+    return tessaro::frameGeometry(ws_.Selection.SelectionRect(), geometry());
+}
+
+namespace {
+
+// The outline's pixel rectangle: cell borders, the last one included.
+QRect outlinePixels(const TFloatRect& f)
+{
+    return QRect(QPoint(int(f.Left), int(f.Top)), QPoint(int(f.Right) - 1, int(f.Bottom) - 1));
+}
+
+} // namespace
+
+QRegion TChartView::outlineRegion() const
+{
+    if (!ws_.Selection.hasFrame())
+        return {};
+    const QRect r = outlinePixels(frameRect());
+    QRegion region;
+    region += QRect(r.left(), r.top(), r.width(), 1);
+    region += QRect(r.left(), r.bottom(), r.width(), 1);
+    region += QRect(r.left(), r.top(), 1, r.height());
+    region += QRect(r.right(), r.top(), 1, r.height());
+    return region;
+}
+
+void TChartView::paintSelection(QPainter& p, const QRect& exposed)
+{
+    if (!ws_.Selection.hasFrame())
+        return;
+    const TFloatRect f = frameRect();
+    const TViewGeometry g = geometry();
+    if (ws_.Selection.isFloating() && ws_.Selection.clipboard())
+        paintFloatingPicture(p, *ws_.Selection.clipboard(), QPoint(int(f.Left), int(f.Top)), g.cellWidth,
+                             g.cellHeight, exposed);
+
+    // The marching outline: the phase's pattern of white and black pixels runs
+    // round the frame clockwise from its top-left corner.
+    static const std::vector<bool> patterns[4] = {{true, true, true, true, false, false, false},
+                                                  {false, false, true, true, false, true, true, false},
+                                                  {false, false, false, false, true, true, true},
+                                                  {true, true, false, false, false, false, true}};
+    const std::vector<bool>& pattern = patterns[timerStep_];
+    const int n = int(pattern.size());
+    const QRect r = outlinePixels(f);
+    const QRect visible = exposed.intersected(viewport()->rect());
+    // One side: `count` pixels from `start` in direction `step`; `index` is the
+    // position along the whole outline of its first pixel.
+    auto side = [&](QPoint start, QPoint step, int count, long long index) {
+        int i = 0;
+        // Skip to the visible part; pixels outside cost nothing.
+        if (step.x() != 0) {
+            const int lo = step.x() > 0 ? visible.left() - start.x() : start.x() - visible.right();
+            i = std::clamp(lo, 0, count);
+            if (start.y() < visible.top() || start.y() > visible.bottom())
+                return;
+        } else {
+            const int lo = step.y() > 0 ? visible.top() - start.y() : start.y() - visible.bottom();
+            i = std::clamp(lo, 0, count);
+            if (start.x() < visible.left() || start.x() > visible.right())
+                return;
+        }
+        while (i < count) {
+            const QPoint at = start + step * i;
+            if (!visible.contains(at))
+                break;
+            const bool white = pattern[size_t((index + i) % n)];
+            int run = 1;
+            while (i + run < count && pattern[size_t((index + i + run) % n)] == white
+                   && visible.contains(start + step * (i + run)))
+                ++run;
+            const QPoint end = start + step * (i + run - 1);
+            p.fillRect(QRect(at, end).normalized(), white ? Qt::white : Qt::black);
+            i += run;
+        }
+    };
+    const int w = r.width(), h = r.height();
+    if (w > 0 && h > 0) {
+        side(r.topLeft(), {1, 0}, w, 0);
+        side(r.topRight(), {0, 1}, h, w);
+        side(r.bottomRight(), {-1, 0}, w, (long long)w + h);
+        side(r.bottomLeft(), {0, -1}, h, 2LL * w + h);
+    }
+    p.setPen(Qt::black);
+    p.setBrush(QColor(0xFF, 0, 0));
+    for (const QRectF& handle : TSelectionFrameDrag::handles(f))
+        if (handle.intersects(visible))
+            p.drawRect(handle.adjusted(0, 0, -1, -1));
+}
+
+void TChartView::selectionChanged()
+{
+    const bool frame = ws_.Selection.hasFrame();
+    if (frame && !marching_.isActive())
+        marching_.start();
+    else if (!frame)
+        marching_.stop();
+    if (!frame)
+        frameDrag_.end();
+    viewport()->update();
+}
+
+void TChartView::setToolCursor(const QCursor& c)
+{
+    toolCursor_ = c;
+    viewport()->setCursor(c);
+}
+
+void TChartView::updateCursor(QPointF pos)
+{
+    if (tools_.mode() != modSelection || !ws_.Selection.hasFrame()) {
+        viewport()->setCursor(toolCursor_);
+        return;
+    }
+    const auto hit = frameDrag_.active() ? std::optional<TDragState>(frameDrag_.drag())
+                                         : TSelectionFrameDrag::hitTest(frameRect(), pos);
+    static const Qt::CursorShape shapes[] = {Qt::SizeAllCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,
+                                             Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
+                                             Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
+    if (!hit)
+        viewport()->setCursor(toolCursor_);
+    else if (*hit != dsMove && ws_.Selection.isFloating())
+        viewport()->setCursor(Qt::ForbiddenCursor); // a floating picture only moves
+    else
+        viewport()->setCursor(shapes[*hit]);
 }
 
 void TChartView::resizeEvent(QResizeEvent* e)
@@ -178,17 +329,30 @@ void TChartView::scrollContentsBy(int, int)
 
 void TChartView::mousePressEvent(QMouseEvent* e)
 {
-    tools_.press(int(e->position().x()), int(e->position().y()), geometry());
+    const QPointF pos = e->position();
+    if (tools_.mode() == modSelection && ws_.Selection.hasFrame()) {
+        if (const auto hit = TSelectionFrameDrag::hitTest(frameRect(), pos)) {
+            ws_.g.handledBySelection = true;
+            frameDrag_.begin(*hit, pos, frameRect());
+        }
+    }
+    tools_.press(int(pos.x()), int(pos.y()), geometry());
 }
 
 void TChartView::mouseMoveEvent(QMouseEvent* e)
 {
-    tools_.move(int(e->position().x()), int(e->position().y()), geometry());
+    const QPointF pos = e->position();
+    if (frameDrag_.active())
+        frameDrag_.move(pos, ws_.Selection, geometry()); // the frame repaints when it moves
+    updateCursor(pos);
+    tools_.move(int(pos.x()), int(pos.y()), geometry());
 }
 
 void TChartView::mouseReleaseEvent(QMouseEvent* e)
 {
+    frameDrag_.end();
     tools_.release(int(e->position().x()), int(e->position().y()), geometry());
+    updateCursor(e->position());
 }
 
 void TChartView::wheelEvent(QWheelEvent* e)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "edit/SelectionFrame.h"
 #include "edit/ToolController.h"
 #include "view/ChartRenderer.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
+#include <QTimer>
 #include <memory>
 
 namespace tessaro {
@@ -34,9 +37,17 @@ public:
     void setSymbolsVisible(bool v);
     void setBackStitchesVisible(bool v);
     void setHighlight(bool v);
+    // The chart's ghost picture blended over the view at ShadowPercent.
+    void setShowGhostLayer(bool v);
+    bool showGhostLayer() const { return showGhost_; }
 
     // The chart was replaced (new, open) or the application state re-created.
     void chartReplaced();
+
+    // The cursor of the current tool; over the selection frame the frame's own.
+    void setToolCursor(const QCursor& c);
+    // Phase of the frame's marching outline, 0..3.
+    int outlinePhase() const { return timerStep_; }
 
 signals:
     void zoomChanged(int zoom);
@@ -54,10 +65,20 @@ private:
     void applyState();
     void updateScrollRanges();
     void showPreview();
+    void paintSelection(QPainter& p, const QRect& exposed);
+    TFloatRect frameRect() const;
+    QRegion outlineRegion() const;
+    void selectionChanged();
+    void updateCursor(QPointF pos);
 
     TWorkspace& ws_;
     TToolController& tools_;
     std::unique_ptr<TChartRenderer> renderer_;
+    TSelectionFrameDrag frameDrag_;
+    QTimer marching_;
+    int timerStep_ = 0;
+    bool showGhost_ = false;
+    QCursor toolCursor_;
 };
 
 } // namespace tessaro

@@ -1,0 +1,316 @@
+#include "core/Stitch.h"
+#include "core/SymbolDrawing.h"
+#include "core/Workspace.h"
+#include "edit/Actions.h"
+#include "edit/Selection.h"
+#include "edit/ToolController.h"
+#include "edit/ui/InsertDialog.h"
+#include "support/TestSupport.h"
+#include "view/ui/AboutBox.h"
+#include "view/ui/ChartView.h"
+#include "view/ui/ColourPanel.h"
+#include "view/ui/MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QToolButton>
+#include <QFile>
+#include "files/FileCommands.h"
+#include <gtest/gtest.h>
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+// The real window over the shipped data, shown offscreen.
+struct MainWindowCommands : ::testing::Test {
+    TInstalledWorkspace installed{/*firstRun=*/true};
+    TWorkspace& ws = *installed.ws;
+    std::unique_ptr<TFMain> window;
+
+    MainWindowCommands()
+    {
+        InstallFont();
+        window = std::make_unique<TFMain>(ws);
+        window->resize(1100, 760);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+    }
+    TChartView& view() { return window->view(); }
+    QWidget* canvas() { return view().viewport(); }
+    void trigger(const char* english)
+    {
+        QAction* a = window->command(QString::fromUtf8(english));
+        ASSERT_NE(a, nullptr) << english;
+        ASSERT_TRUE(a->isEnabled()) << english;
+        a->trigger();
+        QApplication::processEvents();
+    }
+    bool enabled(const char* english) { return window->command(QString::fromUtf8(english))->isEnabled(); }
+    TColorKey colour(int row) { return ws.Pattern.arrColorSymbol[size_t(row)].Color; }
+    uint32_t cell(int x, int y) { return ws.Pattern.FinalBitmap.pixel(x, y); }
+    void click(QPoint at)
+    {
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at);
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
+        const int steps = 10;
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(canvas(), from + (to - from) * i / steps);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);
+    }
+    void shoot(const char* name)
+    {
+        QApplication::processEvents();
+        const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            window->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QLatin1String(".png")));
+    }
+};
+
+} // namespace
+
+// Select with the frame, copy, paste, move the floating picture with the
+// pointer, merge with Enter, turn it, merge again, undo both.
+TEST_F(MainWindowCommands, SelectCopyPasteMoveMergeTransformUndo)
+{
+    view().setZoom(20); // 20 pixels a cell
+    ws.Stitch->SetDrawColor(colour(3));
+    const TColorKey red = ws.Stitch->drawcolor();
+    drag({30, 30}, {90, 30}); // cells (1..4, 1)
+    ASSERT_EQ(cell(4, 1), red);
+    EXPECT_FALSE(enabled("Paste"));
+    EXPECT_FALSE(enabled("Copy"));
+
+    window->modeButton(modSelection)->trigger();
+    EXPECT_TRUE(ws.Selection.hasFrame());
+    EXPECT_EQ(ws.Selection.SelectionRect(), (TCellRect{0, 0, 10, 10}));
+    EXPECT_TRUE(enabled("Copy"));
+    EXPECT_FALSE(enabled("Merge"));
+    // Shrink the frame by its bottom-right handle to cells (0..4, 0..1).
+    drag({200, 200}, {100, 40});
+    EXPECT_EQ(ws.Selection.SelectionRect(), (TCellRect{0, 0, 5, 2}));
+    trigger("Copy");
+    EXPECT_TRUE(enabled("Paste"));
+    trigger("Paste");
+    ASSERT_TRUE(ws.Selection.isFloating());
+    EXPECT_TRUE(enabled("Merge"));
+    EXPECT_TRUE(enabled("Rotate left"));
+    // Drag the floating picture 6 cells right and 4 down by its inside.
+    drag({50, 20}, {170, 100});
+    EXPECT_EQ(ws.Selection.SelectionRect(), (TCellRect{6, 4, 11, 6}));
+    // A resize of a floating picture is refused.
+    drag({220, 120}, {300, 200});
+    EXPECT_EQ(ws.Selection.SelectionRect(), (TCellRect{6, 4, 11, 6}));
+    shoot("floating-picture");
+
+    QTest::keyClick(window.get(), Qt::Key_Return); // Enter merges
+    EXPECT_EQ(cell(7, 5), red);
+    EXPECT_EQ(cell(10, 5), red);
+    trigger("Rotate right");
+    EXPECT_EQ(ws.Selection.SelectionRect().width(), 2);
+    trigger("Merge");
+    EXPECT_EQ(cell(6, 8), red); // the stroke turned into the frame's first column
+    EXPECT_EQ(ws.Stitch->Colors.at(red).colorCount, 4 + 4 + 4);
+
+    trigger("Undo");
+    trigger("Undo");
+    EXPECT_EQ(cell(7, 5), ws.Stitch->BackGroundColor);
+    EXPECT_EQ(ws.Stitch->Colors.at(red).colorCount, 4);
+    // Esc drops the floating picture and goes back to drawing.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(window->tools().mode(), modDraw);
+    EXPECT_FALSE(ws.Selection.hasFrame());
+    EXPECT_TRUE(enabled("Paste")); // the clipboard stays
+}
+
+// The marching outline advances every 20 ms while the frame is shown.
+TEST_F(MainWindowCommands, SelectionOutlineMarches)
+{
+    window->modeButton(modSelection)->trigger();
+    const int phase = view().outlinePhase();
+    QTest::qWait(70);
+    EXPECT_NE(view().outlinePhase(), phase);
+    const QImage shot = view().viewport()->grab().toImage();
+    // The frame's corner handle is red.
+    EXPECT_EQ(QColor(shot.pixel(view().geometry().cellWidth * 10, view().geometry().cellHeight * 10)),
+              QColor(0xFF, 0, 0));
+}
+
+TEST_F(MainWindowCommands, InsertDialogThenClickInsertsColumns)
+{
+    view().setZoom(10);
+    ws.Stitch->SetDrawColor(colour(1));
+    click({55, 15}); // cell (5, 1)
+    ASSERT_EQ(cell(5, 1), ws.Stitch->drawcolor());
+    // Answer the dialog when it shows: two columns.
+    QTimer::singleShot(0, [this] {
+        auto* dialog = window->findChild<TFInsert*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setChoice(itColumn, 2);
+        dialog->accept();
+    });
+    trigger("Insert row/column");
+    EXPECT_EQ(window->tools().mode(), modInsert);
+    click({35, 15}); // before column 3
+    EXPECT_EQ(ws.Pattern.width(), 52);
+    EXPECT_EQ(cell(7, 1), ws.Stitch->drawcolor());
+    EXPECT_EQ(window->tools().mode(), modDraw); // back to the tool it interrupted
+    EXPECT_EQ(view().horizontalScrollBar()->maximum(), 51);
+}
+
+// A new chart resets the window: nothing to paste, sorted by palette, drawing.
+TEST_F(MainWindowCommands, NewChartResetsTheWindow)
+{
+    window->modeButton(modSelection)->trigger();
+    trigger("Copy");
+    ASSERT_TRUE(enabled("Paste"));
+    ws.Stitch->SetFileSaved(true);
+    TNewImageChoice c = ws.newImageDefaults();
+    c.width = 30;
+    c.height = 20;
+    ws.createNewPattern(c);
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled("Paste"));
+    EXPECT_EQ(window->tools().mode(), modDraw);
+    EXPECT_TRUE(window->modeButton(modDraw)->isChecked());
+    EXPECT_FALSE(window->modeButton(modSelection)->isChecked());
+    EXPECT_TRUE(enabled("Save as ..."));
+    EXPECT_FALSE(enabled("Undo"));
+
+    // Quarter stitches need the stitches application mode.
+    ws.g.appMode = amKnitting;
+    window->UpdateGUI();
+    EXPECT_FALSE(window->modeButton(modQDraw)->isEnabled());
+    EXPECT_TRUE(window->modeButton(modFill)->isEnabled());
+    ws.g.appMode = amStitches;
+}
+
+// The cross-stitch commands stay hidden, also after a change of language,
+// and the drawing button's hint is translated.
+TEST_F(MainWindowCommands, ProductProfileSurvivesALanguageChange)
+{
+    auto hidden = [this] {
+        for (TMode m : {modQDraw, modBackStitch, modOutline, modFrenchKnot, modRhode})
+            if (window->modeButton(m)->isVisible())
+                return false;
+        return !window->command(QStringLiteral("Real preview"))->isVisible()
+            && !window->command(QStringLiteral("Rhodes editor ..."))->isVisible();
+    };
+    EXPECT_TRUE(hidden());
+    EXPECT_EQ(window->modeButton(modDraw)->toolTip(), QStringLiteral("Draw Pixel"));
+    window->switchLanguage(QStringLiteral("Deutsch.lang"));
+    EXPECT_TRUE(hidden());
+    EXPECT_EQ(window->modeButton(modDraw)->toolTip(), ws.Stitch->translate("Draw Pixel"));
+    EXPECT_NE(window->modeButton(modDraw)->toolTip(), QStringLiteral("Draw Pixel"));
+    EXPECT_EQ(window->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
+}
+
+TEST_F(MainWindowCommands, ColourPanelShowsTheDrawColour)
+{
+    TColourPanel& panel = window->colourPanel();
+    // A colour whose number and name differ shows both; equal ones one line.
+    for (const TColorSymbols& row : ws.Pattern.arrColorSymbol) {
+        const TColorInfo& info = ws.Stitch->Colors.at(row.Color);
+        ws.Stitch->SetDrawColor(row.Color);
+        QApplication::processEvents();
+        EXPECT_EQ(panel.CurrentPxIdLabel->text(), info.colorID);
+        EXPECT_EQ(panel.CurrentPxLabel->text(), QString(QChar(row.Symbol))); // the list's symbol
+        EXPECT_EQ(panel.CurrentPxNameLabel->isVisibleTo(&panel), info.colorID != info.colorName);
+        if (info.colorID != info.colorName)
+            break;
+    }
+    // Pressing a row makes its colour the draw colour.
+    const QRect row2 = panel.GridColors->visualRect(panel.GridColors->model()->index(2, 1));
+    QTest::mouseClick(panel.GridColors->viewport(), Qt::LeftButton, {}, row2.center());
+    EXPECT_EQ(ws.Stitch->drawcolor(), colour(2));
+
+    // Dragging the splitter keeps the panel between 151 and 299 pixels.
+    auto* splitter = window->findChild<QSplitter*>();
+    QWidget* handle = splitter->handle(1);
+    auto dragHandle = [&](int dx) {
+        const QPoint c = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, c);
+        QTest::mouseMove(handle, c + QPoint(dx, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, c + QPoint(dx, 0));
+    };
+    dragHandle(-200);
+    EXPECT_EQ(splitter->sizes().at(0), 151);
+    dragHandle(400);
+    EXPECT_EQ(splitter->sizes().at(0), 299);
+}
+
+TEST_F(MainWindowCommands, InfoDialogShowsTheVersion)
+{
+    EXPECT_EQ(TAboutBox::versionText(QStringLiteral("0.1.0")), QStringLiteral("v0.1.0"));
+    EXPECT_EQ(TAboutBox::versionText(QString()), QStringLiteral("Version n.a."));
+}
+
+// Pictures of the window to look at: zoom 100 % and 500 %, grid and symbols,
+// a selection and a highlight.
+TEST_F(MainWindowCommands, RendersTheChartAtTwoZooms)
+{
+    for (int i = 0; i < 12; ++i) {
+        ws.Stitch->SetDrawColor(colour(i));
+        window->tools().SetMode(modDraw);
+        ws.Stitch->SetPenSize(3);
+        drag({20 + 30 * i, 30 + 10 * i}, {200 + 25 * i, 200 - 8 * i});
+    }
+    window->command(QStringLiteral("Grid and symbols"))->trigger();
+    view().setZoom(4);
+    shoot("zoom-100");
+    view().setZoom(20);
+    window->modeButton(modSelection)->trigger();
+    shoot("zoom-500-selection");
+    ws.Stitch->SetDrawColor(colour(4));
+    window->command(QStringLiteral("Highlight specific color"))->trigger();
+    EXPECT_TRUE(view().renderer().state().highlight);
+    shoot("zoom-500-highlight");
+    window->command(QStringLiteral("Highlight specific color"))->trigger();
+    EXPECT_FALSE(view().renderer().state().highlight);
+    EXPECT_EQ(window->tools().mode(), modSelection);
+}
+
+// A chart saved with a ghost picture brings it back when opened: written
+// beside the file, shown behind the chart, the shadow button on.
+TEST_F(MainWindowCommands, GhostPictureTravelsWithTheChart)
+{
+    QImage ghost(40, 30, QImage::Format_ARGB32);
+    ghost.fill(QColor(200, 30, 30));
+    ws.Pattern.setGhostBitmap(ghost);
+    EXPECT_TRUE(view().showGhostLayer());
+    const QString file = QDir(installed.dir.path()).filePath(QStringLiteral("poppy.tsdp"));
+    ws.Stitch->SetFileName(file);
+    ws.Stitch->FileNameAssigned = true;
+    ws.Stitch->SetFileSaved(false);
+    trigger("Save");
+    ASSERT_TRUE(QFile::exists(QDir(installed.dir.path()).filePath(QStringLiteral("poppy.png"))));
+
+    ws.Stitch->SetFileSaved(true);
+    TNewImageChoice c = ws.newImageDefaults();
+    ws.createNewPattern(c); // a new chart has no ghost
+    EXPECT_TRUE(ws.Pattern.GhostBitmap().isNull());
+    EXPECT_FALSE(view().showGhostLayer());
+
+    ws.Stitch->SetFileSaved(true);
+    ASSERT_TRUE(MenuMRUClick(ws, file));
+    QApplication::processEvents();
+    EXPECT_EQ(ws.Pattern.GhostBitmap().size(), QSize(40, 30));
+    EXPECT_TRUE(view().showGhostLayer());
+    // The view blends it in: a white cell turns reddish.
+    const QImage shot = view().viewport()->grab().toImage();
+    const QColor px = shot.pixelColor(view().geometry().cellWidth / 2 + 1, view().geometry().cellHeight / 2 + 1);
+    EXPECT_GT(px.red(), px.green() + 20);
+}
