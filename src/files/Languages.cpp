@@ -10,17 +10,27 @@
 
 namespace tessaro {
 
-QString languageFilePath(const QString& folder, const QString& name)
+namespace {
+
+// Settings name "English.lang" where the file is "english.lang": names in
+// the data folders match without case.
+QString entryPath(const QString& folder, const QString& name, QDir::Filters kind)
 {
-    // Settings name "English.lang" where the file is "english.lang": match without case.
     const QString exact = folder + name;
     if (QFileInfo::exists(exact))
         return exact;
     const QDir dir(folder);
-    for (const QString& f : dir.entryList(QDir::Files))
+    for (const QString& f : dir.entryList(kind | QDir::NoDotAndDotDot))
         if (f.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(f);
     return exact;
+}
+
+} // namespace
+
+QString languageFilePath(const QString& folder, const QString& name)
+{
+    return entryPath(folder, name, QDir::Files);
 }
 
 void selectLanguage(TStitch& stitch, TSettingsStore& store, const TAppGlobals& g, const QString& name)
@@ -41,7 +51,7 @@ void selectLanguage(TStitch& stitch, TSettingsStore& store, const TAppGlobals& g
         stitch.Language.table.set(english[i], i < chosen.size() ? chosen[i] : english[i]);
 
     // Help pages live in a folder named like the language file.
-    const QString help = stitch.HelpPath + QFileInfo(name).completeBaseName();
+    const QString help = entryPath(stitch.HelpPath, QFileInfo(name).completeBaseName(), QDir::Dirs);
     if (QFileInfo(help).isDir())
         stitch.HelpFile = help;
 }

@@ -35,6 +35,7 @@ TEST(Languages, LinesAlignWithEnglishAndShorterFilesStayEnglish)
     st.HelpPath = dir.path() + QStringLiteral("/help/");
     QDir().mkpath(st.LanguagesPath);
     QDir().mkpath(st.HelpPath + QStringLiteral("Deutsch"));
+    QDir().mkpath(st.HelpPath + QStringLiteral("russki"));
     writeFile(st.LanguagesPath + QStringLiteral("english.lang"), "Yes\r\nNo\r\nCancel\r\n");
     writeFile(st.LanguagesPath + QStringLiteral("Deutsch.lang"), "\xEF\xBB\xBFJa\r\nNein\r\n"); // UTF-8 with BOM, one short
     writeFile(st.LanguagesPath + QStringLiteral("Francais.lang"), "Oui\r\nNon\r\nAnnuler \xE9\r\n");  // Windows-1252
@@ -57,6 +58,7 @@ TEST(Languages, LinesAlignWithEnglishAndShorterFilesStayEnglish)
     EXPECT_EQ(st.HelpFile, st.HelpPath + QStringLiteral("Deutsch")); // no French help: the old one stays
     selectLanguage(st, store, g, QStringLiteral("Russki.lang"));
     EXPECT_EQ(st.translate("Yes"), QString::fromUtf16(u"\u0414\u0430"));
+    EXPECT_EQ(st.HelpFile, st.HelpPath + QStringLiteral("russki")); // help folders match without case too
 
     EXPECT_THROW(selectLanguage(st, store, g, QStringLiteral("Missing.lang")), EFileError);
 

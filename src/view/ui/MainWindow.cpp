@@ -835,7 +835,10 @@ void TFMain::openHelp()
         QMessageBox::information(this, tessaro::tr("Warning"), tessaro::tr("The help file was not found."));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(index));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(index)))
+        QMessageBox::information(this, tessaro::tr("Warning"),
+                                 tessaro::tr("No web browser could be started to show the help. The help is here:")
+                                     + QLatin1Char('\n') + index);
 }
 
 // ================================================================== events
