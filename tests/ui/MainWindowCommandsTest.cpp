@@ -7,6 +7,9 @@
 #include "edit/ui/InsertDialog.h"
 #include "support/TestSupport.h"
 #include "view/ui/AboutBox.h"
+#include "core/ui/NewImageDialog.h"
+#include "core/ui/TemplateSettingsDialog.h"
+#include <QAbstractButton>
 #include "view/ui/ChartView.h"
 #include "view/ui/ColourPanel.h"
 #include "view/ui/MainWindow.h"
@@ -313,4 +316,38 @@ TEST_F(MainWindowCommands, GhostPictureTravelsWithTheChart)
     const QImage shot = view().viewport()->grab().toImage();
     const QColor px = shot.pixelColor(view().geometry().cellWidth / 2 + 1, view().geometry().cellHeight / 2 + 1);
     EXPECT_GT(px.red(), px.green() + 20);
+}
+
+// Every dialog of the window lays out its captions in full, in English and
+// in German (longer words); pictures of them to look at.
+TEST_F(MainWindowCommands, DialogsShowTheirCaptionsInFull)
+{
+    for (const char* language : {"english.lang", "Deutsch.lang"}) {
+        window->switchLanguage(QString::fromLatin1(language));
+        std::vector<std::pair<QString, QDialog*>> dialogs{
+            {QStringLiteral("new-image"), new TFNewImage(ws, window.get())},
+            {QStringLiteral("pattern-settings"), new TFTemplateSettings(ws, window.get())},
+            {QStringLiteral("insert"), new TFInsert(window.get())},
+            {QStringLiteral("about"), new TAboutBox(ws, window.get())}};
+        for (auto& [name, dialog] : dialogs) {
+            dialog->show();
+            QApplication::processEvents();
+            for (QWidget* w : dialog->findChildren<QWidget*>()) {
+                if (!w->isVisible())
+                    continue;
+                QString text;
+                if (auto* l = qobject_cast<QLabel*>(w))
+                    text = l->text();
+                else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                    text = b->text();
+                if (!text.isEmpty()) {
+                    EXPECT_GE(w->width(), w->sizeHint().width()) << name.toStdString() << ": " << text.toStdString();
+                }
+            }
+            const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                dialog->grab().save(QDir(dir).filePath(name + QLatin1Char('-') + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0) + QStringLiteral(".png")));
+            delete dialog;
+        }
+    }
 }
