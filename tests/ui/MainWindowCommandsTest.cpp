@@ -148,7 +148,8 @@ TEST_F(MainWindowCommands, SelectionOutlineMarches)
     EXPECT_NE(view().outlinePhase(), phase);
     const QImage shot = view().viewport()->grab().toImage();
     // The frame's corner handle is red.
-    EXPECT_EQ(QColor(shot.pixel(view().geometry().cellWidth * 10, view().geometry().cellHeight * 10)),
+    const qreal dpr = shot.devicePixelRatio(); // also on a high-DPI screen
+    EXPECT_EQ(QColor(shot.pixel(int(view().geometry().cellWidth * 10 * dpr), int(view().geometry().cellHeight * 10 * dpr))),
               QColor(0xFF, 0, 0));
 }
 
@@ -314,7 +315,9 @@ TEST_F(MainWindowCommands, GhostPictureTravelsWithTheChart)
     EXPECT_TRUE(view().showGhostLayer());
     // The view blends it in: a white cell turns reddish.
     const QImage shot = view().viewport()->grab().toImage();
-    const QColor px = shot.pixelColor(view().geometry().cellWidth / 2 + 1, view().geometry().cellHeight / 2 + 1);
+    const qreal dpr = shot.devicePixelRatio();
+    const QColor px = shot.pixelColor(int((view().geometry().cellWidth / 2 + 1) * dpr),
+                                      int((view().geometry().cellHeight / 2 + 1) * dpr));
     EXPECT_GT(px.red(), px.green() + 20);
 }
 
