@@ -3,6 +3,7 @@
 #include "ColorTypes.h"
 #include "Types.h"
 
+#include <QImage>
 #include <QObject>
 #include <QRect>
 #include <cstdint>
@@ -65,6 +66,10 @@ public:
     std::vector<TFrenchKnot> frenchKnotes;
     std::vector<TRhode> Rhodes;
     std::vector<TColorSymbols> arrColorSymbol;
+    // The picture a conversion started from, shown faintly behind the chart
+    // (at most 1000 pixels on its larger side; the view stretches it over the
+    // whole chart). Null when the chart has none.
+    QImage GhostBitmap;
     // The colour list shows every colour of the table, or only the used ones.
     bool showAllColors = true;
     TSortMethod arrColorsSortMethod = smPalette;
