@@ -12,6 +12,7 @@ int runSetup(const QStringList& args, QTextStream& out, QTextStream& err);
 int runPalettes(const QStringList& args, QTextStream& out, QTextStream& err);
 int runPalette(const QStringList& args, QTextStream& out, QTextStream& err);
 int runSymbolSheet(const QStringList& args, QTextStream& out, QTextStream& err);
+int runConvert(const QStringList& args, QTextStream& out, QTextStream& err);
 int runResave(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace tessaro::cli

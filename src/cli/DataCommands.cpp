@@ -1,3 +1,4 @@
+#include "CliOptions.h"
 #include "CliSession.h"
 #include "Commands.h"
 #include "JsonWriter.h"
@@ -15,32 +16,6 @@
 namespace tessaro::cli {
 
 namespace {
-
-// Takes "--name VALUE" out of args; returns VALUE or def.
-QString takeOption(QStringList& args, const QString& name, const QString& def = QString())
-{
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return def;
-    const QString v = i + 1 < args.size() ? args[i + 1] : QString();
-    args.remove(i, std::min<qsizetype>(2, args.size() - i));
-    return v;
-}
-
-bool takeFlag(QStringList& args, const QString& name)
-{
-    return args.removeAll(name) > 0;
-}
-
-bool rejectLeftovers(const QStringList& args, const char* command, QTextStream& err)
-{
-    for (const QString& a : args)
-        if (a.startsWith(QLatin1String("--"))) {
-            err << "tessaro-cli " << command << ": unknown option " << a << "\n";
-            return true;
-        }
-    return false;
-}
 
 QString padded(const QString& s, int width)
 {

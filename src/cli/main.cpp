@@ -34,7 +34,11 @@ void usage(QTextStream& err)
            "  symbol-sheet SET OUT.png [--cell PIXELS]\n"
            "                               draw every symbol of a set into a picture\n"
            "  resave IN OUT [--area L,T,R,B]\n"
-           "                               open a chart and save it again (whole or an area)\n";
+           "                               open a chart and save it again (whole or an area)\n"
+           "  convert PICTURE -o CHART [--palette NAME] [--symbols NAME] [--cells N] [--grid MM]\n"
+           "          [--crop L,T,R,B] [--brightness B] [--contrast C] [--saturation S]\n"
+           "          [--colors N] [--dither METHOD] [--intensity 0..100]\n"
+           "                               turn a picture into a chart (convert --help for details)\n";
 }
 
 } // namespace
@@ -62,6 +66,7 @@ int main(int argc, char** argv)
         {"info", tessaro::cli::runInfo},         {"setup", tessaro::cli::runSetup},
         {"palettes", tessaro::cli::runPalettes}, {"palette", tessaro::cli::runPalette},
         {"resave", tessaro::cli::runResave},     {"symbol-sheet", tessaro::cli::runSymbolSheet},
+        {"convert", tessaro::cli::runConvert},
     };
     for (const auto& [name, run] : commands)
         if (command == QLatin1String(name))

@@ -124,6 +124,7 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     st.fileMode = fmNew;
 
     ResetGUI();
+    g.openedPicture = false;
     st.Title = st.DefaultTitle;
     st.comment.clear();
     if (!Pattern.GhostBitmap().isNull())

@@ -1,6 +1,7 @@
 #include "core/SettingsStore.h"
 #include "files/TsdFile.h"
 #include "setup/UserInstall.h"
+#include "support/CliUser.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
@@ -13,35 +14,6 @@
 
 using namespace tessaro;
 using namespace tessaro::test;
-
-namespace {
-
-// The CLI run against a private settings file and data folder.
-struct CliUser : ::testing::Test {
-    QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
-    CliUser()
-    {
-        env.insert(QStringLiteral("TESSARO_SETTINGS"), dir.filePath(QStringLiteral("settings.ini")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
-    }
-    struct Run {
-        int code;
-        QByteArray out, err;
-    };
-    Run run(const QStringList& args)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TESSARO_CLI), args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-    }
-    Run setup() { return run({QStringLiteral("setup"), QStringLiteral("--from"), QStringLiteral(TESSARO_SOURCE_DIR "/data")}); }
-};
-
-} // namespace
 
 TEST_F(CliUser, SetupThenPalettes)
 {

@@ -1,0 +1,203 @@
+#include "CliOptions.h"
+#include "CliSession.h"
+#include "Commands.h"
+
+#include "convert/Conversion.h"
+#include "convert/CreatePattern.h"
+#include "convert/Picture.h"
+#include "convert/WizardGeometry.h"
+#include "core/Errors.h"
+#include "core/Stitch.h"
+#include "files/TsdFile.h"
+
+#include <QFileInfo>
+#include <optional>
+
+namespace tessaro::cli {
+
+namespace {
+
+const char* const kUsage =
+    "usage: tessaro-cli convert PICTURE -o CHART.tsdp [options]\n"
+    "  --palette NAME       palette of thread colours (default: the program's default palette)\n"
+    "  --symbols NAME       symbol set (default: the program's default symbol set)\n"
+    "  --cells N            cells on the larger side (default 100)\n"
+    "  --grid MM            planned grid size in mm, 2.0 to 10.0 (default: the program's setting)\n"
+    "  --crop L,T,R,B       part of the picture to use, in picture pixels (default: all of it)\n"
+    "  --brightness B       -255 to 255 (default 0)\n"
+    "  --contrast C         percent, 0 to 255 (default 100)\n"
+    "  --saturation S       percent, 0 to 255 (default 100)\n"
+    "  --colors N           most colours to use, at least 1 (default 500)\n"
+    "  --dither METHOD      none, floyd-steinberg, jjn, stucki or sierra-lite (default none)\n"
+    "  --intensity I        dithering intensity, 0 to 100 (default 0)\n";
+
+// Reads a whole number option within its range; false (after saying why) when it is not one.
+bool intOption(QStringList& args, const char* name, int low, int high, int& value, QTextStream& err)
+{
+    const QString text = takeOption(args, QString::fromLatin1(name));
+    if (text.isNull())
+        return true;
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok) {
+        err << "tessaro-cli convert: " << name << " needs a whole number, not \"" << text << "\"\n";
+        return false;
+    }
+    if (v < low || v > high) {
+        err << "tessaro-cli convert: " << name << " must lie from " << low << " to " << high << ", not " << v << "\n";
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+std::optional<TFloatRect> parseCrop(const QString& text)
+{
+    const QStringList p = text.split(QLatin1Char(','));
+    if (p.size() != 4)
+        return std::nullopt;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = p[i].trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (v[2] <= v[0] || v[3] <= v[1])
+        return std::nullopt;
+    return TFloatRect{v[0], v[1], v[2], v[3]};
+}
+
+} // namespace
+
+int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+{
+    QStringList args = argsIn;
+    if (takeFlag(args, QStringLiteral("--help"))) {
+        out << kUsage;
+        return 0;
+    }
+    QString output = takeOption(args, QStringLiteral("-o"));
+    if (output.isEmpty())
+        output = takeOption(args, QStringLiteral("--output"));
+    const QString palette = takeOption(args, QStringLiteral("--palette"));
+    const QString symbols = takeOption(args, QStringLiteral("--symbols"));
+    const QString gridText = takeOption(args, QStringLiteral("--grid"));
+    const QString cropText = takeOption(args, QStringLiteral("--crop"));
+    const QString ditherText = takeOption(args, QStringLiteral("--dither"));
+    std::optional<int> cells;
+    int cellsValue = 0, brightness = 0, contrast = 100, saturation = 100, colors = 500, intensity = 0;
+    const bool cellsGiven = args.contains(QStringLiteral("--cells"));
+    if (!intOption(args, "--cells", 1, kMaxDesignSide, cellsValue, err)
+        || !intOption(args, "--brightness", -255, 255, brightness, err)
+        || !intOption(args, "--contrast", 0, 255, contrast, err)
+        || !intOption(args, "--saturation", 0, 255, saturation, err)
+        || !intOption(args, "--intensity", 0, 100, intensity, err))
+        return 2;
+    if (cellsGiven)
+        cells = cellsValue;
+    // Fewer than one colour is refused with the program's own message below.
+    if (!intOption(args, "--colors", INT32_MIN, INT32_MAX, colors, err))
+        return 2;
+    if (rejectLeftovers(args, "convert", err) || args.size() != 1 || output.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    const QString picturePath = args.first();
+
+    std::optional<int> gridTenths;
+    if (!gridText.isNull()) {
+        bool ok = false;
+        const double mm = gridText.trimmed().toDouble(&ok);
+        const int tenths = ok ? int(std::lround(mm * 10)) : 0;
+        if (!ok || tenths < 20 || tenths > 100) {
+            err << "tessaro-cli convert: --grid needs a size in mm from 2.0 to 10.0, not \"" << gridText << "\"\n";
+            return 2;
+        }
+        gridTenths = tenths;
+    }
+    std::optional<TFloatRect> crop;
+    if (!cropText.isNull() && !(crop = parseCrop(cropText))) {
+        err << "tessaro-cli convert: --crop needs LEFT,TOP,RIGHT,BOTTOM with RIGHT > LEFT and BOTTOM > TOP\n";
+        return 2;
+    }
+    std::optional<TDitheringMethod> method = dmNone;
+    if (!ditherText.isNull() && !(method = ditheringMethodByName(ditherText))) {
+        err << "tessaro-cli convert: --dither needs none, floyd-steinberg, jjn, stucki or sierra-lite, not \""
+            << ditherText << "\"\n";
+        return 2;
+    }
+
+    TCliSession s(err);
+    try {
+        if (!s.start("convert", err))
+            return 1;
+        TStitch& st = *s.ws.Stitch;
+        // The command line always chooses its rectangle freely (the whole picture
+        // unless cropped) and gives the size in cells.
+        TConversionSettings settings = conversionDefaults(st);
+        settings.fixedFormat = false;
+        if (cells)
+            settings.cells = *cells;
+        if (gridTenths)
+            settings.gridTenths = *gridTenths;
+        if (!palette.isNull())
+            settings.palette = palette;
+        if (!symbols.isNull())
+            settings.symbols = symbols;
+        settings.selection = crop;
+        settings.brightness = brightness;
+        settings.contrast = contrast;
+        settings.saturation = saturation;
+        settings.maxColors = colors;
+        settings.dithering = *method;
+        settings.intensity = intensity;
+
+        // Settings that cannot work are refused before the picture is decoded.
+        if (!st.ColorPalettes.contains(settings.palette))
+            throw ETessaroError(tessaro::tr("Palette not found: ") + settings.palette);
+        if (!st.Characters().contains(settings.symbols))
+            throw ETessaroError(tessaro::tr("Symbol set not found: ") + settings.symbols);
+        if (settings.maxColors < 1)
+            throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
+
+        // A large photograph is decoded at a reduced scale when enough of it is left.
+        const QSize fullSize = pictureFileSize(picturePath);
+        int scale = 1;
+        if (fullSize.isValid() && !pictureTooLarge(fullSize)) {
+            const TFloatRect whole{0, 0, double(fullSize.width()), double(fullSize.height())};
+            if (!crop || (crop->Left >= 0 && crop->Top >= 0 && crop->Right <= whole.Right && crop->Bottom <= whole.Bottom))
+                scale = reducedDecodeScale(fullSize, settings);
+        }
+        const QImage picture = loadPicture(picturePath, scale);
+        if (crop && picture.size() != fullSize && fullSize.isValid()) {
+            const double fx = double(picture.width()) / fullSize.width();
+            const double fy = double(picture.height()) / fullSize.height();
+            settings.selection = TFloatRect{crop->Left * fx, crop->Top * fy, crop->Right * fx, crop->Bottom * fy};
+        }
+
+        const TConversion conversion = runConversion(picture, settings, st);
+        const int missingSymbols = createPatternFromConversion(s.ws, conversion, settings.gridTenths,
+                                                               settings.symbols, picturePath);
+        TStitch& chart = *s.ws.Stitch;
+        const TPattern& p = s.ws.Pattern;
+        SaveTSD(chart, p, output);
+        if (missingSymbols > 0)
+            err << "tessaro-cli convert: " << missingSymbols << " cell(s) have a colour without a symbol: "
+                << chart.chars->notEnoughSymbolsMessage().replace(QLatin1Char('\n'), QLatin1Char(' ')) << "\n";
+        const QSize mm = designSizeMm(p.width(), p.height(), settings.gridTenths);
+        out << "Chart: " << p.width() << " x " << p.height() << " cells (" << mm.width() << " x " << mm.height()
+            << " mm at " << QString::number(settings.gridTenths / 10.0, 'f', 1) << " mm), " << chart.usedColors()
+            << " colours used, palette \"" << chart.colorsname() << "\"\n"
+            << "Saved " << output << "\n";
+    } catch (const ETessaroError& e) {
+        err << "tessaro-cli convert: " << e.message() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "tessaro-cli convert: " << pictureTooBigMessage() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace tessaro::cli

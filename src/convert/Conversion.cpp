@@ -1,0 +1,189 @@
+#include "Conversion.h"
+
+#include "Dithering.h"
+#include "Resample.h"
+#include "WizardGeometry.h"
+
+#include "core/Errors.h"
+#include "core/Stitch.h"
+#include "core/Translation.h"
+
+#include <algorithm>
+
+namespace tessaro {
+
+namespace {
+
+QImage newPicture(const QSize& size)
+{
+    QImage p(size, QImage::Format_RGB32);
+    if (p.isNull())
+        throw ETessaroError(tessaro::tr("Out of Memory. Picture is very big!"));
+    return p;
+}
+
+// The step-3 picture as cells of colour keys.
+TLayer keysOf(const QImage& picture)
+{
+    TLayer out(picture.width(), picture.height());
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+        uint32_t* row = out.row(y);
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = Color32ToColor(in[x]);
+    }
+    return out;
+}
+
+} // namespace
+
+void TConversion::ResamplePreAdjustments()
+{
+    const QSize size = selectionSize(SelectionRect);
+    if (preAdjustmentsBitmap.size() != size)
+        preAdjustmentsBitmap = newPicture(size);
+    ExecuteResample(OriginalBitmap, preAdjustmentsBitmap, toRect(SelectionRect), preAdjustmentsBitmap.rect(), false,
+                    false);
+}
+
+void TConversion::applyAdjustments(int brightness, int contrast, int saturation)
+{
+    Matrix = adjustmentMatrix(std::clamp(brightness, -255, 255), std::clamp(contrast, 0, 255),
+                              std::clamp(saturation, 0, 255));
+    ImageAdjustment = preAdjustmentsBitmap.copy();
+    if (ImageAdjustment.isNull() && !preAdjustmentsBitmap.isNull())
+        throw ETessaroError(tessaro::tr("Out of Memory. Picture is very big!"));
+    applyColorMatrix(ImageAdjustment, Matrix);
+}
+
+void TConversion::computePreview(int cells)
+{
+    const int n = std::max(1, cells);
+    const QRect target = GetScaledRect(ImageAdjustment.size(), QSize(n, n));
+    ImageResized = newPicture(target.size());
+    ExecuteResample(ImageAdjustment, ImageResized, ImageAdjustment.rect(), ImageResized.rect(), false, false);
+    loadUsedColors(ImageResized, colors.usedColorsDictionary);
+}
+
+void TConversion::ComboPalettesChange(const TPalette& palette, const QString& name, int symbolCount)
+{
+    loadPaletteColors(palette, colors);
+    mapImageColorsToPalette(colors, intensity);
+    ImageFinal = DrawImageWithPalette(ImageResized, colors, progress);
+    colors.MColors = std::min(countUsedEntries(colors.PaletteColors), symbolCount);
+    BitBtnUpdtColorPreviewClick();
+    step4enabled = true;
+    paletteName = name;
+}
+
+void TConversion::BitBtnUpdtColorPreviewClick()
+{
+    colors.maxcolors = std::min({requestedColors, colors.MColors, maxColorsSetting});
+    requestedColors = colors.maxcolors;
+    Dithering(colors.maxcolors);
+}
+
+void TConversion::Dithering(int N)
+{
+    if (N < 1)
+        throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
+    loadUsedColors(ImageResized, colors.usedColorsDictionary);
+    const TDitheringMatrix* kernel = ditheringMatrixOf(method);
+    if (!kernel) {
+        mapImageColorsToPalette(colors, intensity);
+        ReduceLinear(colors, N);
+        mapPaletteColorsToReduced(colors);
+        ImageFinal = DrawImageWithReducedPalette(ImageResized, colors, progress);
+        intensity = 0; // the plain reduction resets the intensity bar
+        colorsAfterDithering = std::min({requestedColors, colors.MColors, maxColorsSetting});
+        return;
+    }
+    mapImageColorsToPalette(colors, intensity);
+    ReduceLinear(colors, N);
+    TLayer bm = keysOf(ImageResized);
+    CommonDithering(bm, colors.ReducedpaletteColors, *kernel, colors.FLevelDithering, progress);
+    colorsAfterDithering = FillPaletteDic(bm, colors.ReducedpaletteColors);
+    ImageFinal = std::move(bm);
+}
+
+int requestedCells(const TConversionSettings& s)
+{
+    if (s.fixedFormat)
+        return CalcPixelForSize(s.gridTenths / 10.0, std::max(s.designSizeX, s.designSizeY));
+    return s.cells;
+}
+
+TConversion runConversion(const QImage& picture, const TConversionSettings& s, const TStitch& stitch,
+                          const TConversionProgress& progress)
+{
+    const TPalette* palette = stitch.ColorPalettes.find(s.palette);
+    if (!palette)
+        throw ETessaroError(tessaro::tr("Palette not found: ") + s.palette);
+    const TCharacterInfo* symbols = stitch.Characters().find(s.symbols);
+    if (!symbols)
+        throw ETessaroError(tessaro::tr("Symbol set not found: ") + s.symbols);
+    if (symbols->characters.isEmpty())
+        throw ETessaroError(tessaro::tr("The symbol set \"%1\" has no symbols.").arg(s.symbols));
+    if (s.maxColors < 1)
+        throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
+    if (picture.isNull())
+        throw ETessaroError(tessaro::tr("The picture has no pixels."));
+
+    TConversion c;
+    c.progress = progress;
+    c.OriginalBitmap = picture;
+    c.SelectionRect = s.selection ? *s.selection
+                                  : SetRubberFull(picture.size(), 1.0, s.fixedFormat, s.designSizeX, s.designSizeY);
+    const TFloatRect& r = c.SelectionRect;
+    if (r.Left < 0 || r.Top < 0 || r.Right > picture.width() || r.Bottom > picture.height()
+        || selectionSize(r).isEmpty() || toRect(r).isEmpty())
+        throw ETessaroError(tessaro::tr("The part of the picture to use must lie inside the picture (%1 x %2 pixels).")
+                                .arg(picture.width())
+                                .arg(picture.height()));
+    c.ResamplePreAdjustments();
+    c.applyAdjustments(s.brightness, s.contrast, s.saturation);
+
+    const QSize adjusted = c.ImageAdjustment.size();
+    const int largest = std::min(std::max(adjusted.width(), adjusted.height()), kMaxDesignSide);
+    const int smallest = std::min(2, largest);
+    int cells = requestedCells(s);
+    if (s.fixedFormat)
+        cells = std::clamp(cells, smallest, largest); // the size slider stops at its ends
+    else if (cells < smallest || cells > largest)
+        throw ETessaroError(tessaro::tr("The larger side of this picture can have %1 to %2 cells.")
+                                .arg(smallest)
+                                .arg(largest));
+    c.computePreview(cells);
+
+    c.requestedColors = s.maxColors;
+    c.maxColorsSetting = stitch.maxColors;
+    c.method = s.dithering;
+    c.intensity = std::clamp(s.intensity, 0, 100);
+    c.ComboPalettesChange(*palette, s.palette, int(symbols->characters.size()));
+    return c;
+}
+
+int reducedDecodeScale(const QSize& picture, const TConversionSettings& s)
+{
+    const TFloatRect crop = s.selection ? *s.selection
+                                        : SetRubberFull(picture, 1.0, s.fixedFormat, s.designSizeX, s.designSizeY);
+    const double larger = std::max(crop.Right - crop.Left, crop.Bottom - crop.Top);
+    const double needed = std::max(2.0 * requestedCells(s), double(kGhostMaxSide));
+    for (int d = 8; d > 1; d /= 2)
+        if (larger / d >= needed)
+            return d;
+    return 1;
+}
+
+QImage ghostPicture(const QImage& adjusted)
+{
+    const int w = adjusted.width(), h = adjusted.height();
+    const int larger = std::max(w, h);
+    if (larger <= kGhostMaxSide)
+        return adjusted.copy();
+    const QSize size(std::max(1, int(qint64(w) * kGhostMaxSide / larger)),
+                     std::max(1, int(qint64(h) * kGhostMaxSide / larger)));
+    return resampled(adjusted, size);
+}
+
+} // namespace tessaro

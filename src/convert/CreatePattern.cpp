@@ -1,0 +1,40 @@
+#include "CreatePattern.h"
+
+#include "Conversion.h"
+
+#include "core/ColorUsage.h"
+#include "core/Workspace.h"
+
+#include <QFileInfo>
+
+namespace tessaro {
+
+int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, int gridTenths,
+                                const QString& symbolSetName, const QString& pictureFileName)
+{
+    ws.reinitialise();
+    const TLayer& cells = conversion.ImageFinal;
+    // The empty chart of that size: header, the palette's colours, layers, symbols.
+    ws.CreateNewTemplate(cells.width(), cells.height(), gridTenths / 10.0, conversion.paletteName, symbolSetName);
+    TStitch& st = *ws.Stitch;
+    TPattern& p = ws.Pattern;
+    st.fileMode = fmConvert;
+    ws.g.openedPicture = true;
+
+    p.FinalBitmap = cells;
+    if (!cells.isEmpty())
+        st.SetDrawColor(cells.pixel(0, 0));
+    const int failures = CalcColorUsage(st, p);
+    p.setGhostBitmap(ghostPicture(conversion.ImageAdjustment));
+
+    if (!pictureFileName.isEmpty()) {
+        const QFileInfo f(pictureFileName);
+        st.SetFileName(f.path() + QLatin1Char('/') + f.completeBaseName() + ws.g.Extension);
+    }
+    st.FileNameAssigned = false;
+    st.SetFileSaved(false);
+    p.notifyReplaced();
+    return failures;
+}
+
+} // namespace tessaro

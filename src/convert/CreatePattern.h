@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaro {
+
+class TWorkspace;
+class TConversion;
+
+// "Finish": the conversion's result becomes the workspace's chart. The program
+// starts up afresh (settings written first), then a chart of the result's size
+// is made with the chosen palette and symbol set, the cells are copied in, usage
+// and symbols are counted, and the adjusted picture becomes the ghost picture.
+// The chart is unsaved and named after the picture with the chart extension.
+// Returns the number of cells whose colour got no symbol (the caller tells the
+// user once; the chart is complete all the same).
+int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, int gridTenths,
+                                const QString& symbolSetName, const QString& pictureFileName);
+
+} // namespace tessaro

@@ -1,0 +1,142 @@
+#include "Dithering.h"
+
+#include "NearestColor.h"
+
+#include "core/ColorIndex.h"
+#include "core/ColorMath.h"
+
+#include <algorithm>
+
+namespace tessaro {
+
+TError CalcError(TColorKey oldpixel, TColorKey newpixel, double levelDithering)
+{
+    TError e;
+    e.delta = FindDelta(keyRed(oldpixel), keyGreen(oldpixel), keyBlue(oldpixel), keyRed(newpixel),
+                        keyGreen(newpixel), keyBlue(newpixel));
+    if (e.delta > levelDithering * 1.2) {
+        e.R = int(keyRed(oldpixel)) - int(keyRed(newpixel));
+        e.G = int(keyGreen(oldpixel)) - int(keyGreen(newpixel));
+        e.B = int(keyBlue(oldpixel)) - int(keyBlue(newpixel));
+    }
+    return e;
+}
+
+TColorKey ApplyError(TColorKey colour, const TError& error, int factor, int divider)
+{
+    auto channel = [&](uint8_t v, int e) { return uint8_t(std::clamp(int(v) + (e * factor) / divider, 0, 255)); };
+    return makeColorKey(channel(keyRed(colour), error.R), channel(keyGreen(colour), error.G),
+                        channel(keyBlue(colour), error.B));
+}
+
+namespace {
+
+constexpr TDitherTap kFloydSteinberg[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
+constexpr TDitherTap kJarvisJudiceNinke[] = {{1, 0, 7},  {2, 0, 5},  {0, 1, 7}, {1, 1, 5}, {2, 1, 3}, {-1, 1, 5},
+                                             {-2, 1, 3}, {0, 2, 5},  {1, 2, 3}, {2, 2, 1}, {-1, 2, 3}, {-2, 2, 1}};
+constexpr TDitherTap kStucki[] = {{1, 0, 8},  {2, 0, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2},  {-1, 1, 4},
+                                  {-2, 1, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}, {-1, 2, 2}, {-2, 2, 1}};
+constexpr TDitherTap kSierraLite[] = {{1, 0, 2}, {0, 1, 1}, {-1, 1, 1}};
+
+} // namespace
+
+const TDitheringMatrix FloydSteinbergMatrix{kFloydSteinberg, 16};
+const TDitheringMatrix JarvisJudiceNinkeMatrix{kJarvisJudiceNinke, 48};
+const TDitheringMatrix StuckiMatrix{kStucki, 42};
+const TDitheringMatrix SierraLiteMatrix{kSierraLite, 4};
+
+const TDitheringMatrix* ditheringMatrixOf(TDitheringMethod method)
+{
+    switch (method) {
+    case dmFloydSteinberg: return &FloydSteinbergMatrix;
+    case dmJarvisJudiceNinke: return &JarvisJudiceNinkeMatrix;
+    case dmStucki: return &StuckiMatrix;
+    case dmSierraLite: return &SierraLiteMatrix;
+    case dmNone: break;
+    }
+    return nullptr;
+}
+
+void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMatrix& DitheringMatrix,
+                     double levelDithering, const TConversionProgress& progress)
+{
+    const int W = bm.width(), H = bm.height();
+    const TNearestColorSearch search(palette);
+    if (search.empty())
+        return;
+    const int steps = (H - 1) / 10 + 1;
+    for (int y = 0; y < H; ++y) {
+        if (y % 10 == 0 && y > 0 && progress)
+            progress(y / 10, steps);
+        uint32_t* row = bm.row(y);
+        for (int x = 0; x < W; ++x) {
+            const TColorKey c = row[x];
+            const TColorKey n = search.nearest(c);
+            row[x] = n;
+            const TError e = CalcError(c, n, levelDithering);
+            if (e.R == 0 && e.G == 0 && e.B == 0)
+                continue; // nothing to spread
+            for (const TDitherTap& t : DitheringMatrix.taps) {
+                // The last column and row never receive error.
+                if ((t.dx > 0 && x >= W - 1 - t.dx) || (t.dx < 0 && x < -t.dx) || (t.dy > 0 && y >= H - 1 - t.dy))
+                    continue;
+                uint32_t& p = bm.row(y + t.dy)[x + t.dx];
+                p = ApplyError(p, e, t.weight, DitheringMatrix.divisor);
+            }
+        }
+    }
+    if (progress)
+        progress(steps, steps);
+}
+
+void FloydSteinberg(TLayer& bm, const TColorTable& palette, double levelDithering, const TConversionProgress& progress)
+{
+    CommonDithering(bm, palette, FloydSteinbergMatrix, levelDithering, progress);
+}
+
+void JarvisJudiceNinke(TLayer& bm, const TColorTable& palette, double levelDithering,
+                       const TConversionProgress& progress)
+{
+    CommonDithering(bm, palette, JarvisJudiceNinkeMatrix, levelDithering, progress);
+}
+
+void Stucki(TLayer& bm, const TColorTable& palette, double levelDithering, const TConversionProgress& progress)
+{
+    CommonDithering(bm, palette, StuckiMatrix, levelDithering, progress);
+}
+
+void SierraLite(TLayer& bm, const TColorTable& palette, double levelDithering, const TConversionProgress& progress)
+{
+    CommonDithering(bm, palette, SierraLiteMatrix, levelDithering, progress);
+}
+
+int FillPaletteDic(TLayer& bm, TColorTable& palette)
+{
+    std::vector<TColorInfo*> infos;
+    TColorIndex index(palette.size());
+    for (auto& [key, info] : palette) {
+        info.colorCount = 0;
+        index.put(key, int32_t(infos.size()));
+        infos.push_back(&info);
+    }
+    if (infos.empty())
+        return 0;
+    const auto find = index.lookup();
+    const TNearestColorSearch search(palette);
+    int distinct = 0;
+    for (int y = 0; y < bm.height(); ++y) {
+        uint32_t* row = bm.row(y);
+        for (int x = 0; x < bm.width(); ++x) {
+            int32_t i = find.find(row[x], -1);
+            if (i < 0) {
+                row[x] = search.nearest(row[x]);
+                i = find.find(row[x], -1);
+            }
+            if (infos[size_t(i)]->colorCount++ == 0)
+                ++distinct;
+        }
+    }
+    return distinct;
+}
+
+} // namespace tessaro

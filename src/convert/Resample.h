@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/ColorTypes.h"
+#include "core/Types.h"
+
+#include <QImage>
+#include <QRect>
+
+namespace tessaro {
+
+// The Hamming-windowed sinc of width 3: sinc(x) * (0.54 + 0.46 cos(pi x / 3))
+// for |x| < 3. Exactly 1 at 0 and exactly 0 at every other whole number, so a
+// copy at scale 1 changes no pixel.
+double HammingKernel(double x);
+
+// The program's one resampling routine: draws `sourcerect` of `source` into
+// `destrect` of `DestBmp`, nearest-neighbour or with the Hamming kernel. The two
+// axes are filtered one after the other; when shrinking, the kernel widens with
+// the scale so that every source pixel counts. Taps beyond the edge of the source
+// picture repeat its edge pixel (a flat picture stays flat up to its border);
+// taps outside `sourcerect` but inside the picture read the picture. All four
+// channels are filtered alike. With `cleardestImage` the destination is first
+// filled with `background`. Both pictures are 32-bit ARGB (other formats are
+// converted). Parts of `destrect` outside `DestBmp` are left out.
+void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcerect, const QRect& destrect,
+                     bool useNearest, bool cleardestImage, TColor32 background = kDefaultBackground);
+
+// A new picture of `size` holding all of `source`, with the Hamming kernel.
+QImage resampled(const QImage& source, const QSize& size);
+
+} // namespace tessaro

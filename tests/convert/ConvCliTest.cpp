@@ -1,0 +1,141 @@
+#include "files/TsdFile.h"
+#include "support/CliUser.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+struct ConvCli : CliUser {
+    QString picture;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(setup().code, 0);
+        // Four blocks of clearly different colours.
+        QImage pic(60, 40, QImage::Format_RGB32);
+        pic.fill(qRgb(250, 250, 245));
+        QPainter p(&pic);
+        p.fillRect(0, 0, 30, 20, QColor(200, 20, 30));
+        p.fillRect(30, 0, 30, 20, QColor(20, 60, 180));
+        p.fillRect(0, 20, 30, 20, QColor(30, 150, 40));
+        p.end();
+        picture = dir.filePath(QStringLiteral("blocks.png"));
+        ASSERT_TRUE(pic.save(picture));
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    // Distinct colour indices of the saved chart's cells.
+    static std::set<int> colourIndices(const TTsdFile& f)
+    {
+        std::set<int> used;
+        for (int16_t v : f.Pixels)
+            if (v >= 0)
+                used.insert(v);
+        return used;
+    }
+};
+
+} // namespace
+
+TEST_F(ConvCli, ConvertsAPictureIntoASavedChart)
+{
+    const QString chart = path("blocks.tsdp");
+    const Run r = run({QStringLiteral("convert"), picture, QStringLiteral("-o"), chart, QStringLiteral("--cells"),
+                       QStringLiteral("30"), QStringLiteral("--colors"), QStringLiteral("3"), QStringLiteral("--grid"),
+                       QStringLiteral("2.5")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("30 x 20 cells (75 x 50 mm at 2.5 mm), 3 colours used")) << r.out.toStdString();
+
+    TTsdFile f;
+    ReadTSD(f, chart);
+    EXPECT_EQ(f.width, 30);
+    EXPECT_EQ(f.height, 20);
+    EXPECT_EQ(f.colorsname, QStringLiteral("Diamond-Painting EN v6.21")); // the default palette
+    EXPECT_EQ(f.CharsName, QStringLiteral("Standard Art Symbole"));
+    EXPECT_DOUBLE_EQ(f.designGrid, 2.5);
+    EXPECT_EQ(colourIndices(f).size(), 3u);
+    // Each block is one colour: the corners of a block agree.
+    auto cell = [&](int x, int y) { return f.Pixels[size_t(y * f.width + x)]; };
+    EXPECT_EQ(cell(0, 0), cell(14, 9));
+    EXPECT_EQ(cell(29, 19), cell(15, 10));
+    EXPECT_NE(cell(0, 0), cell(29, 0));
+}
+
+TEST_F(ConvCli, CropDitherAndAnotherPalette)
+{
+    const QString chart = path("left.tsdp");
+    const Run r = run({QStringLiteral("convert"), picture, QStringLiteral("-o"), chart, QStringLiteral("--crop"),
+                       QStringLiteral("0,0,30,40"), QStringLiteral("--cells"), QStringLiteral("15"),
+                       QStringLiteral("--palette"), QStringLiteral("DMC Mouliné Stranded Cotton v6.2"),
+                       QStringLiteral("--symbols"), QStringLiteral("Standard Symbole"), QStringLiteral("--dither"),
+                       QStringLiteral("floyd-steinberg"), QStringLiteral("--intensity"), QStringLiteral("100"),
+                       QStringLiteral("--colors"), QStringLiteral("2"), QStringLiteral("--saturation"),
+                       QStringLiteral("150")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    TTsdFile f;
+    ReadTSD(f, chart);
+    EXPECT_EQ(f.width, 11); // 30 x 40 cropped, 15 cells on the larger side
+    EXPECT_EQ(f.height, 15);
+    EXPECT_EQ(f.colorsname, QStringLiteral("DMC Mouliné Stranded Cotton v6.2"));
+    EXPECT_EQ(f.CharsName, QStringLiteral("Standard Symbole"));
+    EXPECT_LE(colourIndices(f).size(), 2u);
+}
+
+TEST_F(ConvCli, BadInputIsRefusedAndWritesNothing)
+{
+    const QString text = path("notes.png");
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("not a picture");
+    t.close();
+    const QString huge = path("huge.pgm");
+    QFile h(huge);
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    h.write("P5\n10001 5000\n255\n" + QByteArray(100, '\x10'));
+    h.close();
+
+    struct Case {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{text}, "Cannot read the picture"},
+        {{huge}, "Out of Memory. Picture is very big!"},
+        {{path("missing.jpg")}, "The file does not exist."},
+        {{picture, QStringLiteral("--colors"), QStringLiteral("0")}, "The number of colors must be at least 1."},
+        {{picture, QStringLiteral("--colors"), QStringLiteral("-4")}, "The number of colors must be at least 1."},
+        {{picture, QStringLiteral("--palette"), QStringLiteral("Nope")}, "Palette not found: Nope"},
+        {{picture, QStringLiteral("--symbols"), QStringLiteral("Nope")}, "Symbol set not found: Nope"},
+        {{picture, QStringLiteral("--cells"), QStringLiteral("61")}, "can have 2 to 60 cells"},
+        {{picture, QStringLiteral("--crop"), QStringLiteral("0,0,61,10")}, "must lie inside the picture (60 x 40 pixels)"},
+        {{picture, QStringLiteral("--crop"), QStringLiteral("5,5,2,9")}, "--crop needs"},
+        {{picture, QStringLiteral("--dither"), QStringLiteral("fancy")}, "--dither needs"},
+        {{picture, QStringLiteral("--intensity"), QStringLiteral("101")}, "--intensity must lie from 0 to 100"},
+        {{picture, QStringLiteral("--grid"), QStringLiteral("1")}, "--grid needs"},
+        {{picture, QStringLiteral("--cells"), QStringLiteral("many")}, "--cells needs a whole number"},
+    };
+    const QString chart = path("out.tsdp");
+    for (const Case& c : cases) {
+        const Run r = run(QStringList{QStringLiteral("convert")} + c.args + QStringList{QStringLiteral("-o"), chart});
+        EXPECT_NE(r.code, 0) << c.message;
+        EXPECT_TRUE(r.err.contains(c.message)) << c.message << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(chart)) << c.message;
+    }
+    // Without an output name nothing runs.
+    EXPECT_EQ(run({QStringLiteral("convert"), picture}).code, 2);
+
+    // A chart already there stays as it was when the conversion fails.
+    QFile old(chart);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous chart");
+    old.close();
+    EXPECT_NE(run({QStringLiteral("convert"), text, QStringLiteral("-o"), chart}).code, 0);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("previous chart"));
+}

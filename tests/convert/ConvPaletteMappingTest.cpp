@@ -1,0 +1,242 @@
+#include "ConvTestSupport.h"
+
+#include "convert/Conversion.h"
+#include "convert/NearestColor.h"
+#include "convert/PaletteMapping.h"
+#include "core/ColorMath.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+TEST(ConvNearestColor, SameAnswersAndDistancesAsFindNearestColor)
+{
+    QRandomGenerator rng(5);
+    TColorTable palette;
+    for (int i = 0; i < 80; ++i)
+        palette.add(rng.generate() & 0xFFFFFF, TColorInfo{});
+    // Two colours at the same distance from (10, 60, 10): the first visited wins.
+    palette.add(makeColorKey(10, 50, 10), TColorInfo{});
+    palette.add(makeColorKey(10, 70, 10), TColorInfo{});
+    const TNearestColorSearch search(palette);
+
+    std::vector<TColorKey> queries{makeColorKey(10, 60, 10), 0, 0xFFFFFF};
+    for (const auto& [key, info] : palette)
+        queries.push_back(key);
+    for (int i = 0; i < 20000; ++i)
+        queries.push_back(rng.generate() & 0xFFFFFF);
+    for (TColorKey q : queries) {
+        std::vector<double> deltas;
+        const TColorKey expected = findNearestColor(q, palette, &deltas);
+        const auto a = search.find(q);
+        ASSERT_EQ(a.key, expected) << std::hex << q;
+        ASSERT_EQ(a.exact, deltas.empty()) << std::hex << q;
+        if (!a.exact) {
+            ASSERT_EQ(a.distance, deltas.front()) << std::hex << q; // bit for bit
+        }
+    }
+    EXPECT_EQ(search.nearest(makeColorKey(10, 60, 10)), makeColorKey(10, 50, 10));
+    EXPECT_EQ(TNearestColorSearch(TColorTable{}).nearest(5), kNoColor);
+}
+
+TEST(ConvPaletteMapping, LoadUsedColorsCountsByKeyInOrderOfAppearance)
+{
+    QImage pic(3, 2, QImage::Format_ARGB32);
+    pic.setPixel(0, 0, 0xFF112233);
+    pic.setPixel(1, 0, 0xFF445566);
+    pic.setPixel(2, 0, 0x80112233); // alpha does not make another colour
+    pic.setPixel(0, 1, 0xFF445566);
+    pic.setPixel(1, 1, 0xFF000000);
+    pic.setPixel(2, 1, 0xFF112233);
+    TColorTable used;
+    used.add(0x123456, TColorInfo{}); // cleared first
+    loadUsedColors(pic, used);
+    ASSERT_EQ(used.keys(), (std::vector<TColorKey>{0x332211, 0x665544, 0x000000}));
+    EXPECT_EQ(used.at(0x332211).colorCount, 3);
+    EXPECT_EQ(used.at(0x665544).colorCount, 2);
+    EXPECT_EQ(used.at(0).colorCount, 1);
+}
+
+TEST(ConvPaletteMapping, PictureInPaletteColoursComesOutUnchanged)
+{
+    const TColorKey a = makeColorKey(200, 10, 10), b = makeColorKey(10, 200, 10), c = makeColorKey(10, 10, 200);
+    const QImage pic = pictureOf(3, 2, {a, b, c, c, b, a});
+    TConversionColors s;
+    loadUsedColors(pic, s.usedColorsDictionary);
+    loadPaletteColors(paletteOf({grey(0), c, a, grey(255), b}), s);
+    mapImageColorsToPalette(s, 0);
+    for (const auto& [key, info] : s.usedColorsDictionary)
+        EXPECT_EQ(info.matchColor, key);
+    EXPECT_TRUE(s.Deltas.empty());
+    EXPECT_EQ(s.MaxLevelDithering, 0.0);
+    EXPECT_EQ(s.FLevelDithering, 0.0);
+    ReduceLinear(s, 3);
+    mapPaletteColorsToReduced(s);
+    const TLayer out = DrawImageWithReducedPalette(pic, s);
+    EXPECT_EQ(out.values(), (std::vector<uint32_t>{a, b, c, c, b, a}));
+    EXPECT_EQ(DrawImageWithPalette(pic, s).values(), out.values());
+}
+
+TEST(ConvPaletteMapping, DistancesOfInexactMatchesSetTheDitheringLevel)
+{
+    const QImage pic = runsOf({{grey(10), 1}, {grey(250), 1}, {grey(100), 1}, {grey(128), 2}});
+    TConversionColors s;
+    loadUsedColors(pic, s.usedColorsDictionary);
+    loadPaletteColors(paletteOf({grey(0), grey(128), grey(255)}), s);
+    mapImageColorsToPalette(s, 0);
+    // grey(128) is exact and records nothing; the others record their distance.
+    ASSERT_EQ(s.Deltas.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(s.Deltas.begin(), s.Deltas.end()));
+    const double d28 = FindDelta(100, 100, 100, 128, 128, 128);
+    EXPECT_DOUBLE_EQ(s.Deltas.back(), d28);
+    EXPECT_DOUBLE_EQ(s.MaxLevelDithering, d28);
+    EXPECT_DOUBLE_EQ(s.FLevelDithering, d28);
+    setLevelForIntensity(s, 50);
+    EXPECT_DOUBLE_EQ(s.FLevelDithering, d28 / 2);
+    setLevelForIntensity(s, 100);
+    EXPECT_EQ(s.FLevelDithering, 0.0);
+    EXPECT_EQ(s.PaletteColors.at(grey(128)).colorCount, 3);
+    EXPECT_EQ(s.PaletteColors.at(grey(0)).colorCount, 1);
+}
+
+TEST(ConvPaletteMapping, ReductionKeepsTheMostUsedAndSendsTheRestToTheNearestKept)
+{
+    const TColorKey A = makeColorKey(200, 0, 0), B = makeColorKey(0, 0, 200), C = makeColorKey(150, 0, 60),
+                    D = makeColorKey(0, 255, 0);
+    const QImage pic = runsOf({{A, 300}, {B, 300}, {C, 10}});
+    TConversionColors s;
+    loadUsedColors(pic, s.usedColorsDictionary);
+    loadPaletteColors(paletteOf({D, C, B, A}), s);
+    mapImageColorsToPalette(s, 0);
+    ReduceLinear(s, 2);
+    // Equal counts: the first in the palette's order comes first.
+    EXPECT_EQ(s.ReducedpaletteColors.keys(), (std::vector<TColorKey>{B, A}));
+    mapPaletteColorsToReduced(s);
+    EXPECT_EQ(s.PaletteColors.at(C).matchColor, A);
+    EXPECT_EQ(s.PaletteColors.at(A).matchColor, A); // a kept colour maps to itself
+    // Kept counts: copied, then every palette colour mapped to it added (itself included).
+    EXPECT_EQ(s.ReducedpaletteColors.at(A).colorCount, 300 + 300 + 10);
+    EXPECT_EQ(s.ReducedpaletteColors.at(B).colorCount, 300 + 300);
+    const TLayer out = DrawImageWithReducedPalette(pic, s);
+    EXPECT_EQ(out.pixel(600, 0), A);
+    EXPECT_EQ(out.pixel(609, 0), A);
+    EXPECT_EQ(out.pixel(300, 0), B);
+}
+
+TEST(ConvPaletteMapping, TwoStagesGoThroughTheNearestPaletteColour)
+{
+    // On greys the distance is proportional to the difference. P = 120 is nearest
+    // to C = 90, which is not kept and is nearest to K1 = 0; so P becomes K1 although
+    // the kept K2 = 200 is nearer to P itself.
+    const TColorKey K1 = grey(0), C = grey(90), K2 = grey(200), P = grey(120);
+    const QImage pic = runsOf({{K1, 50}, {K2, 50}, {P, 5}});
+    TConversionColors s;
+    loadUsedColors(pic, s.usedColorsDictionary);
+    loadPaletteColors(paletteOf({K1, C, K2}), s);
+    mapImageColorsToPalette(s, 0);
+    EXPECT_EQ(s.usedColorsDictionary.at(P).matchColor, C);
+    ReduceLinear(s, 2);
+    mapPaletteColorsToReduced(s);
+    EXPECT_EQ(DrawImageWithReducedPalette(pic, s).pixel(104, 0), K1);
+    EXPECT_EQ(DrawImageWithPalette(pic, s).pixel(104, 0), C);
+}
+
+TEST(ConvPaletteMapping, ReduceLinearNeverTakesUnusedColours)
+{
+    TConversionColors s;
+    loadPaletteColors(paletteOf({grey(1), grey(2), grey(3), grey(4)}), s);
+    s.PaletteColors.at(grey(1)).colorCount = 5;
+    s.PaletteColors.at(grey(2)).colorCount = 5;
+    s.PaletteColors.at(grey(3)).colorCount = 0;
+    s.PaletteColors.at(grey(4)).colorCount = 7;
+    ReduceLinear(s, 2);
+    EXPECT_EQ(s.ReducedpaletteColors.keys(), (std::vector<TColorKey>{grey(4), grey(1)}));
+    ReduceLinear(s, 10); // more than are in use: only the used ones
+    EXPECT_EQ(s.ReducedpaletteColors.keys(), (std::vector<TColorKey>{grey(4), grey(1), grey(2)}));
+    ReduceLinear(s, 0);
+    EXPECT_TRUE(s.ReducedpaletteColors.empty());
+    mapPaletteColorsToReduced(s); // nothing kept: nothing to map to, no failure
+}
+
+namespace {
+
+// 40 distinct palette colours, one pixel each.
+struct FortyColours {
+    TColorTable palette;
+    QImage picture;
+    FortyColours()
+    {
+        std::vector<TColorKey> keys;
+        for (int i = 0; i < 40; ++i) {
+            const TColorKey k = makeColorKey(uint8_t(6 * i), uint8_t(255 - 6 * i), uint8_t(i % 2 ? 30 : 220));
+            TColorInfo info;
+            info.orderID = i;
+            palette.add(k, info);
+            keys.push_back(k);
+        }
+        palette.add(grey(128), TColorInfo{}); // not in the picture
+        picture = pictureOf(8, 5, keys);
+    }
+};
+
+} // namespace
+
+TEST(ConvPaletteMapping, MaxColoursIsBoundByColoursInUseSymbolsAndTheSetting)
+{
+    struct Case {
+        int symbols, requested, setting;
+        int MColors, maxcolors;
+    } cases[] = {
+        {30, 500, 500, 30, 30}, // 40 colours in use, 30 symbols
+        {30, 500, 20, 30, 20},  // the program's setting caps it
+        {100, 500, 500, 40, 40},
+        {100, 12, 500, 40, 12},
+    };
+    const FortyColours f;
+    for (const Case& k : cases) {
+        TConversion c;
+        setStepThree(c, f.picture);
+        c.requestedColors = k.requested;
+        c.maxColorsSetting = k.setting;
+        c.ComboPalettesChange(f.palette, QStringLiteral("P"), k.symbols);
+        EXPECT_EQ(c.colors.MColors, k.MColors) << k.symbols << " " << k.requested << " " << k.setting;
+        EXPECT_EQ(c.colors.maxcolors, k.maxcolors);
+        EXPECT_EQ(c.requestedColors, k.maxcolors); // written back into the field
+        EXPECT_EQ(int(c.colors.ReducedpaletteColors.size()), k.maxcolors);
+        EXPECT_TRUE(c.step4enabled);
+        EXPECT_EQ(c.paletteName, QStringLiteral("P"));
+    }
+}
+
+TEST(ConvPaletteMapping, PaletteCountsAccumulateUntilAPaletteIsChosenAgain)
+{
+    const TColorKey A = makeColorKey(200, 0, 0), B = makeColorKey(0, 0, 200);
+    const TColorTable palette = paletteOf({A, B});
+    TConversion c;
+    setStepThree(c, runsOf({{A, 3}, {B, 1}}));
+    c.ComboPalettesChange(palette, QStringLiteral("P"), 10);
+    // Choosing the palette maps once, its preview maps again.
+    EXPECT_EQ(c.colors.PaletteColors.at(A).colorCount, 6);
+    EXPECT_EQ(c.colors.PaletteColors.at(B).colorCount, 2);
+    EXPECT_EQ(c.colors.MColors, 2);
+
+    // A new step-3 picture (another design size) adds its counts on top.
+    c.ImageResized = runsOf({{B, 5}});
+    c.requestedColors = 1;
+    c.BitBtnUpdtColorPreviewClick();
+    EXPECT_EQ(c.colors.PaletteColors.at(A).colorCount, 6);
+    EXPECT_EQ(c.colors.PaletteColors.at(B).colorCount, 7);
+    EXPECT_EQ(c.colors.ReducedpaletteColors.keys(), std::vector<TColorKey>{B});
+    EXPECT_EQ(c.ImageFinal.values(), std::vector<uint32_t>(5, B));
+    // MColors stays what the palette choice found.
+    EXPECT_EQ(c.colors.MColors, 2);
+
+    // Choosing the palette again starts the counts afresh.
+    c.requestedColors = 2;
+    c.ComboPalettesChange(palette, QStringLiteral("P"), 10);
+    EXPECT_EQ(c.colors.PaletteColors.at(A).colorCount, 0);
+    EXPECT_EQ(c.colors.PaletteColors.at(B).colorCount, 10);
+    EXPECT_EQ(c.colors.MColors, 1);
+}

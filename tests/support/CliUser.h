@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tessaro::test {
+
+// The built tessaro-cli run as a user would, against a private settings file
+// and data folder.
+struct CliUser : ::testing::Test {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    CliUser()
+    {
+        env.insert(QStringLiteral("TESSARO_SETTINGS"), dir.filePath(QStringLiteral("settings.ini")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
+    }
+    struct Run {
+        int code;
+        QByteArray out, err;
+    };
+    Run run(const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TESSARO_CLI), args);
+        p.waitForFinished(60000);
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+    // Installs the repository's shipped data for this user.
+    Run setup() { return run({QStringLiteral("setup"), QStringLiteral("--from"), QStringLiteral(TESSARO_SOURCE_DIR "/data")}); }
+};
+
+} // namespace tessaro::test
