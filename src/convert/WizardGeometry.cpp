@@ -45,6 +45,85 @@ TFloatRect SetRubberFull(const QSize& picture, double zoom, bool fixedFormat, in
     return {dx, dy, w + dx, h + dy};
 }
 
+TFloatRect wizardRubberResize(const TFloatRect& old, TFloatRect n, TDragState drag, const TFloatRect& e,
+                              QSizeF lastSize, bool fixedFormat, int X, int Y)
+{
+    if (drag == dsMove) {
+        // The size stays; an edge that is crossed pushes the band back.
+        const double w = old.Right - old.Left, h = old.Bottom - old.Top;
+        n.Left = std::max(e.Left, std::min(n.Left, e.Right - w));
+        n.Top = std::max(e.Top, std::min(n.Top, e.Bottom - h));
+        n.Right = n.Left + w;
+        n.Bottom = n.Top + h;
+        return n;
+    }
+    const bool left = drag == dsSizeL || drag == dsSizeTL || drag == dsSizeBL;
+    const bool top = drag == dsSizeT || drag == dsSizeTL || drag == dsSizeTR;
+    const bool right = drag == dsSizeR || drag == dsSizeTR || drag == dsSizeBR;
+    const bool bottom = drag == dsSizeB || drag == dsSizeBL || drag == dsSizeBR;
+    if (!fixedFormat || X <= 0 || Y <= 0) {
+        if (left)
+            n.Left = std::max(n.Left, e.Left);
+        if (top)
+            n.Top = std::max(n.Top, e.Top);
+        if (right)
+            n.Right = std::min(n.Right, e.Right);
+        if (bottom)
+            n.Bottom = std::min(n.Bottom, e.Bottom);
+        return n;
+    }
+    // The planned ratio: one rule per side, the corners follow the side
+    // they share with the rule.
+    const double ratio = double(Y) / X;
+    switch (drag) {
+    case dsSizeR:
+    case dsSizeBR:
+        n.Right = std::min(n.Right, e.Right);
+        n.Bottom = old.Bottom + (n.Right - old.Right) * ratio;
+        if (n.Bottom > e.Bottom) {
+            n.Bottom = e.Bottom;
+            n.Right = n.Left + lastSize.width();
+        }
+        break;
+    case dsSizeL:
+    case dsSizeTL:
+        n.Left = std::max(n.Left, e.Left);
+        n.Top = old.Top - (old.Left - n.Left) * ratio;
+        if (n.Top < e.Top) {
+            n.Top = e.Top;
+            n.Left = n.Right - lastSize.width();
+        }
+        break;
+    case dsSizeT:
+    case dsSizeTR:
+        n.Top = std::max(n.Top, e.Top);
+        n.Right = old.Right + (old.Top - n.Top) / ratio;
+        if (n.Right > e.Right) {
+            n.Right = e.Right;
+            n.Top = n.Bottom - lastSize.height();
+        }
+        break;
+    default: // dsSizeB, dsSizeBL
+        if (n.Bottom > e.Bottom)
+            n.Bottom = n.Top + lastSize.height();
+        n.Left = old.Left + (old.Bottom - n.Bottom) / ratio;
+        if (n.Left < e.Left) {
+            n.Left = e.Left;
+            n.Bottom = n.Top + lastSize.height();
+        }
+        break;
+    }
+    return n;
+}
+
+TFloatRect bandToSelection(const TFloatRect& b, QPointF offset, double zoom, const QSize& picture)
+{
+    const double z = zoom > 0 ? zoom : 1;
+    return {std::max(0.0, (b.Left - offset.x()) / z), std::max(0.0, (b.Top - offset.y()) / z),
+            std::min(double(picture.width()), (b.Right - offset.x()) / z),
+            std::min(double(picture.height()), (b.Bottom - offset.y()) / z)};
+}
+
 QSize selectionSize(const TFloatRect& r)
 {
     return QSize(roundHalfEven32(r.Right - r.Left), roundHalfEven32(r.Bottom - r.Top));

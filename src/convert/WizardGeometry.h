@@ -3,6 +3,7 @@
 #include "core/ColorTypes.h"
 #include "edit/Selection.h" // TFloatRect
 
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -26,6 +27,19 @@ QRect toRect(const TFloatRect& r);
 // format: the whole picture. Fixed format: the largest rectangle of the planned
 // ratio X:Y, centred, as the rubber band shows it on a view zoomed by `zoom`.
 TFloatRect SetRubberFull(const QSize& picture, double zoom, bool fixedFormat, int X, int Y);
+
+// One drag step of the rubber band over the picture view. `oldBand` is where
+// the band was, `band` where the drag wants it (both in view pixels); `edges`
+// is the picture in the view and `lastSize` the last accepted selection's size
+// times the zoom. Moving keeps the size and stops at the edges; in free format
+// a dragged side stops at the edge it crosses; in fixed format the band keeps
+// the ratio X:Y of the planned size. Returns the band's new place.
+TFloatRect wizardRubberResize(const TFloatRect& oldBand, TFloatRect band, TDragState drag, const TFloatRect& edges,
+                              QSizeF lastSize, bool fixedFormat, int X, int Y);
+
+// The band in view pixels as a selection in picture pixels, kept inside the
+// picture of `picture` size shown at `zoom` with its top-left at `offset`.
+TFloatRect bandToSelection(const TFloatRect& band, QPointF offset, double zoom, const QSize& picture);
 
 // Width and height of a selection as the wizard shows and crops it: rounded.
 QSize selectionSize(const TFloatRect& r);

@@ -115,3 +115,41 @@ TEST(ConvColorAdjust, BrightnessContrastSaturationClampedPerChannel)
         EXPECT_EQ(adjusted(c.in, c.b, c.c, c.s), c.out)
             << "b " << c.b << " c " << c.c << " s " << c.s << " got " << std::hex << adjusted(c.in, c.b, c.c, c.s);
 }
+
+// The rubber band over the picture view (a 400 x 300 picture at zoom 1).
+TEST(ConvGeometry, RubberBandMovesAndResizesInsideThePicture)
+{
+    const TFloatRect edges{0, 0, 400, 300};
+    const TFloatRect band{100, 100, 200, 150}; // 2:1, as planned 250 x 125 mm
+    const QSizeF last(100, 50);
+    const struct {
+        TDragState drag;
+        bool fixed;
+        TFloatRect proposed, expected;
+    } cases[] = {
+        // Moving keeps the size and stops at the edge it crosses.
+        {dsMove, true, {350, 120, 450, 170}, {300, 120, 400, 170}},
+        {dsMove, false, {-30, -10, 70, 40}, {0, 0, 100, 50}},
+        // Free format: a dragged side stops at the edge, the others stay.
+        {dsSizeBR, false, {100, 100, 500, 350}, {100, 100, 400, 300}},
+        {dsSizeL, false, {-20, 100, 200, 150}, {0, 100, 200, 150}},
+        // Fixed format: the ratio follows the dragged side.
+        {dsSizeR, true, {100, 100, 260, 150}, {100, 100, 260, 180}},
+        {dsSizeTL, true, {60, 90, 200, 150}, {60, 80, 200, 150}},
+        {dsSizeT, true, {100, 80, 200, 150}, {100, 80, 240, 150}},
+        {dsSizeB, true, {100, 100, 200, 170}, {60, 100, 200, 170}},
+        // ... and a bottom dragged out of the picture falls back to the last height.
+        {dsSizeB, true, {100, 100, 200, 320}, {100, 100, 200, 150}},
+    };
+    for (const auto& c : cases) {
+        const TFloatRect got = wizardRubberResize(band, c.proposed, c.drag, edges, last, c.fixed, 250, 125);
+        EXPECT_EQ(got, c.expected) << int(c.drag) << (c.fixed ? " fixed" : " free") << ": " << got.Left << ","
+                                   << got.Top << "," << got.Right << "," << got.Bottom;
+    }
+    // Where the ratio would take the band out of the picture, it stops at the
+    // edge and keeps the last width.
+    EXPECT_EQ(wizardRubberResize({100, 250, 200, 300}, {100, 250, 260, 300}, dsSizeR, edges, last, true, 250, 125),
+              (TFloatRect{100, 250, 200, 300}));
+    // The band in view pixels back in picture pixels, kept inside the picture.
+    EXPECT_EQ(bandToSelection({-4, 10, 210, 90}, {0, 0}, 0.5, QSize(400, 300)), (TFloatRect{0, 20, 400, 180}));
+}
