@@ -24,6 +24,14 @@ std::vector<QRectF> TSelectionFrameDrag::handles(const TFloatRect& f)
     return out;
 }
 
+Qt::CursorShape TSelectionFrameDrag::cursorShape(TDragState part)
+{
+    static const Qt::CursorShape shapes[] = {Qt::SizeAllCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,
+                                             Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
+                                             Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
+    return shapes[part];
+}
+
 std::optional<TDragState> TSelectionFrameDrag::hitTest(const TFloatRect& f, QPointF p)
 {
     const double r = f.Right - 1, b = f.Bottom - 1;

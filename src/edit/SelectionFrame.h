@@ -18,6 +18,8 @@ public:
     static std::optional<TDragState> hitTest(const TFloatRect& frame, QPointF p);
     // The rectangles of the eight handles, corners first.
     static std::vector<QRectF> handles(const TFloatRect& frame);
+    // The pointer shape over a part of the frame.
+    static Qt::CursorShape cursorShape(TDragState part);
 
     bool active() const { return fActive; }
     TDragState drag() const { return fDrag; }

@@ -304,15 +304,12 @@ void TChartView::updateCursor(QPointF pos)
     }
     const auto hit = frameDrag_.active() ? std::optional<TDragState>(frameDrag_.drag())
                                          : TSelectionFrameDrag::hitTest(frameRect(), pos);
-    static const Qt::CursorShape shapes[] = {Qt::SizeAllCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,
-                                             Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
-                                             Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
     if (!hit)
         viewport()->setCursor(toolCursor_);
     else if (*hit != dsMove && ws_.Selection.isFloating())
         viewport()->setCursor(Qt::ForbiddenCursor); // a floating picture only moves
     else
-        viewport()->setCursor(shapes[*hit]);
+        viewport()->setCursor(TSelectionFrameDrag::cursorShape(*hit));
 }
 
 void TChartView::resizeEvent(QResizeEvent* e)

@@ -4,6 +4,10 @@
 #include "ChartView.h"
 #include "ColourPanel.h"
 #include "VisualStyles.h"
+#include "convert/CreatePattern.h"
+#include "convert/Picture.h"
+#include "convert/ui/ConversionWizard.h"
+#include "core/Characters.h"
 #include "core/ColorList.h"
 #include "core/Errors.h"
 #include "core/Stitch.h"
@@ -180,6 +184,7 @@ void TFMain::buildCommands()
     connect(MenuNew, &QAction::triggered, this, &TFMain::newChart);
     MenuPicture = addCommand(TR_NOOP("Convert Picture to Template ..."), TIcon::ConvertPicture,
                              QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(MenuPicture, &QAction::triggered, this, &TFMain::convertPicture);
     MenuTemplate = addCommand(TR_NOOP("Open Template ..."), TIcon::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(MenuTemplate, &QAction::triggered, this, file([this] { MenuTemplateClick(ws_); }));
     MenuSave = addCommand(TR_NOOP("Save"), TIcon::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -252,7 +257,7 @@ void TFMain::buildCommands()
     connect(f1, &QShortcut::activated, this, &TFMain::openHelp);
 
     // Commands whose windows come with later parts of the program stay off.
-    for (QAction* later : {MenuPicture, MenuPrint, MenuAddToLibrary, MenuWizzard, MenuRealPreview, Library1,
+    for (QAction* later : {MenuPrint, MenuAddToLibrary, MenuWizzard, MenuRealPreview, Library1,
                            Characterseditor1, MenuChangecharacter, MenuCMYKcolors, MenuNewPalette, MenuEditPalette,
                            Rhodeseditor1, Options1, ExportLegend1, MenuCheckForUpdates})
         later->setProperty("later", true);
@@ -796,6 +801,44 @@ void TFMain::newChart()
         return;
     const TNewImageChoice choice = newImage_->choice();
     guarded([&] { ws_.createNewPattern(choice); });
+}
+
+void TFMain::convertPicture()
+{
+    bool mayDiscard = false;
+    guarded([&] { mayDiscard = ws_.Check(); });
+    if (!mayDiscard)
+        return;
+    TStitch& st = *ws_.Stitch;
+    const QString filter = tessaro::tr("Pictures") + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;")
+        + tessaro::tr("All files") + QStringLiteral(" (*)");
+    const auto chosen = ws_.prompts.chooseOpenFileName(st.PicturesPath, filter);
+    if (!chosen)
+        return;
+    // The next picture is looked for where this one was.
+    st.PicturesPath = QFileInfo(*chosen).absolutePath() + QLatin1Char('/');
+    QImage picture;
+    bool loaded = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    guarded([&] {
+        picture = loadPicture(*chosen);
+        loaded = true;
+    });
+    QApplication::restoreOverrideCursor();
+    if (!loaded)
+        return;
+    TFWizzard wizard(ws_, picture, this);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int withoutSymbol = 0;
+    guarded([&] {
+        withoutSymbol = createPatternFromConversion(ws_, wizard.conversion(), wizard.gridTenths(),
+                                                    wizard.symbolSetName(), *chosen);
+    });
+    QApplication::restoreOverrideCursor();
+    if (withoutSymbol > 0)
+        QMessageBox::warning(this, tessaro::tr("Warning"), ws_.Stitch->chars->noMoreColorsMessage());
 }
 
 void TFMain::patternSettings()

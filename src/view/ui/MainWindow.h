@@ -88,6 +88,7 @@ private:
     void setVisibility(bool grid, bool symbols);
     void setghostloaded(bool v);
     void newChart();
+    void convertPicture();
     void patternSettings();
     void insertClick();
     void selectLanguageAndTranslate(const QString& fileName);

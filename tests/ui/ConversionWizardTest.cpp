@@ -1,0 +1,157 @@
+#include "convert/CreatePattern.h"
+#include "convert/ui/ConversionWizard.h"
+#include "core/Stitch.h"
+#include "core/SymbolDrawing.h"
+#include "core/Workspace.h"
+#include "core/ui/DialogParts.h"
+#include "files/TsdFile.h"
+#include "support/CliUser.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+// A small "photo": a sky gradient, a sun and a field.
+QImage landscape()
+{
+    QImage img(240, 160, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient sky(0, 0, 0, 100);
+    sky.setColorAt(0, QColor(40, 90, 200));
+    sky.setColorAt(1, QColor(190, 220, 250));
+    p.fillRect(0, 0, 240, 100, sky);
+    p.fillRect(0, 100, 240, 60, QColor(60, 150, 50));
+    p.setBrush(QColor(250, 200, 40));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(170, 50), 25, 25);
+    p.setBrush(QColor(120, 70, 30));
+    p.drawRect(40, 80, 30, 50);
+    return img;
+}
+
+struct ConversionWizard : CliUser {
+    TInstalledWorkspace installed;
+    TWorkspace& ws = *installed.ws;
+
+    void shoot(QWidget& w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            w.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+// The four pages driven as a user would, then "Finish": the chart is the one
+// `tessaro-cli convert` makes with the same choices.
+TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
+{
+    InstallFont();
+    const QImage picture = landscape();
+    const QString pictureFile = dir.filePath(QStringLiteral("meadow.png"));
+    ASSERT_TRUE(picture.save(pictureFile));
+
+    TFWizzard wizard(ws, picture);
+    wizard.resize(1100, 700);
+    wizard.show();
+    QApplication::processEvents();
+    EXPECT_EQ(wizard.Step(), 1);
+    EXPECT_FALSE(wizard.ButtonPrev->isEnabled());
+    EXPECT_EQ(wizard.LbWiz1OrigSize->text(), QStringLiteral("240 x 160 px"));
+    // Fixed format with the planned size of the settings: a centred crop of that ratio.
+    EXPECT_TRUE(wizard.RbWizFormatFixed->isChecked());
+    EXPECT_EQ(wizard.JvSpinWizXmm->value(), ws.Stitch->DesignSizeWizardX);
+    shoot(wizard, QStringLiteral("wizard-1-format"));
+    wizard.RbWizFormatFree->setChecked(true);
+    EXPECT_EQ(wizard.LbWiz1SelectSize->text(), QStringLiteral("240 x 160 px"));
+    EXPECT_FALSE(wizard.JvSpinWizXmm->isEnabled());
+
+    wizard.ButtonNext->click();
+    EXPECT_EQ(wizard.Step(), 2);
+    wizard.TrackBarWizBrightness->setValue(12);
+    wizard.TrackBarWizSaturation->setValue(120);
+    shoot(wizard, QStringLiteral("wizard-2-optimization"));
+
+    wizard.ButtonNext->click();
+    EXPECT_EQ(wizard.Step(), 3);
+    EXPECT_EQ(wizard.EWidth->value(), 100); // free format starts at 100 cells
+    EXPECT_EQ(wizard.ImageWidth->maximum(), 240);
+    wizard.EWidth->setValue(60);
+    wizard.updatePreview(); // what the timer does a second later
+    EXPECT_EQ(wizard.LNewSize->text(), QStringLiteral("60 x 40 px"));
+    shoot(wizard, QStringLiteral("wizard-3-size"));
+
+    wizard.ButtonNext->click();
+    EXPECT_EQ(wizard.Step(), 4);
+    EXPECT_EQ(wizard.ComboPalettes->currentText(), ws.Stitch->defaultPalette);
+    EXPECT_EQ(wizard.ButtonNext->text(), QStringLiteral("Finish"));
+    EXPECT_TRUE(wizard.ButtonNext->isEnabled());
+    wizard.UpDownMaxColors->setValue(12);
+    wizard.colorsChange();
+    wizard.ComboBoxDithering->setCurrentIndex(1); // Floyd-Steinberg
+    wizard.GaugeBarDithLevel->setValue(60);
+    EXPECT_EQ(wizard.LblDitherValue->text(), QStringLiteral("60"));
+    EXPECT_GT(wizard.ColorsAfterDithLabel->text().toInt(), 1);
+    EXPECT_LE(wizard.ColorsAfterDithLabel->text().toInt(), 12);
+    shoot(wizard, QStringLiteral("wizard-4-colors"));
+
+    wizard.ButtonNext->click(); // Finish
+    ASSERT_EQ(wizard.result(), QDialog::Accepted);
+    createPatternFromConversion(ws, wizard.conversion(), wizard.gridTenths(), wizard.symbolSetName(), pictureFile);
+    EXPECT_EQ(ws.Pattern.width(), 60);
+    EXPECT_EQ(ws.Pattern.height(), 40);
+    EXPECT_FALSE(ws.Pattern.GhostBitmap().isNull());
+    EXPECT_TRUE(ws.g.openedPicture);
+
+    // The same choices on the command line.
+    ASSERT_EQ(setup().code, 0);
+    const QString chart = dir.filePath(QStringLiteral("meadow-cli.tsdp"));
+    const Run r = run({QStringLiteral("convert"), pictureFile, QStringLiteral("-o"), chart, QStringLiteral("--palette"),
+                       wizard.ComboPalettes->currentText(), QStringLiteral("--symbols"), wizard.symbolSetName(),
+                       QStringLiteral("--cells"), QStringLiteral("60"), QStringLiteral("--brightness"),
+                       QStringLiteral("12"), QStringLiteral("--saturation"), QStringLiteral("120"),
+                       QStringLiteral("--colors"), QStringLiteral("12"), QStringLiteral("--dither"),
+                       QStringLiteral("floyd-steinberg"), QStringLiteral("--intensity"), QStringLiteral("60"),
+                       QStringLiteral("--grid"), QString::number(wizard.gridTenths() / 10.0, 'f', 1)});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    TTsdFile saved;
+    ReadTSD(saved, chart);
+    ASSERT_EQ(saved.width, 60);
+    ASSERT_EQ(saved.height, 40);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const int16_t index = saved.Pixels[size_t(y) * 60 + size_t(x)];
+            const TColorInfo* info = saved.Colors.find(index);
+            if (!info || info->matchColor != ws.Pattern.FinalBitmap.pixel(x, y))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ConversionWizard, CancelCreatesNothing)
+{
+    const auto before = chartSnapshot(ws);
+    TFWizzard wizard(ws, landscape());
+    wizard.show();
+    QApplication::processEvents();
+    wizard.ButtonNext->click();
+    wizard.ButtonCancel->click();
+    EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_EQ(chartSnapshot(ws), before);
+}
