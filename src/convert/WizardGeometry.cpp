@@ -42,7 +42,9 @@ TFloatRect SetRubberFull(const QSize& picture, double zoom, bool fixedFormat, in
     if (h == Hd / zoom)
         w = h * X / Y;
     const double dx = std::abs(w - Wd / zoom) / 2, dy = std::abs(h - Hd / zoom) / 2;
-    return {dx, dy, w + dx, h + dy};
+    // The shown picture's size over the zoom can exceed the picture by a
+    // fraction of a pixel through rounding; the crop never leaves the picture.
+    return {dx, dy, std::min(w + dx, W), std::min(h + dy, H)};
 }
 
 TFloatRect wizardRubberResize(const TFloatRect& old, TFloatRect n, TDragState drag, const TFloatRect& e,

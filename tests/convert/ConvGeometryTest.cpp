@@ -48,6 +48,10 @@ TEST(ConvGeometry, SelectionOfTheWholePicture)
     EXPECT_DOUBLE_EQ(tall.Right - tall.Left, 250);
     EXPECT_DOUBLE_EQ(tall.Left, 375);
     EXPECT_EQ(SetRubberFull(QSize(640, 480), 0.3, false, 250, 50), (TFloatRect{0, 0, 640, 480}));
+    // A zoom whose shown size rounds up still crops inside the picture.
+    const TFloatRect rounded = SetRubberFull(QSize(2560, 1600), 0.37975, true, 450, 350);
+    EXPECT_DOUBLE_EQ(rounded.Bottom, 1600);
+    EXPECT_EQ(selectionSize(rounded).height(), 1600);
     // Coordinates are floored, sizes rounded.
     EXPECT_EQ(toRect(TFloatRect{0.7, 1.2, 10.9, 5.99}), QRect(QPoint(0, 1), QPoint(9, 4)));
     EXPECT_EQ(selectionSize(TFloatRect{0.7, 1.2, 10.9, 5.99}), QSize(10, 5));
