@@ -3,7 +3,10 @@
 // zoom 8, and a scroll step of one cell.
 //
 //   bench-view [benchmark options]      run the benchmarks
-//   bench-view --png FILE [--zoom Z]    write one composed frame, to look at
+//   bench-view --png FILE [--zoom Z] [--scroll N]
+//                                       write one composed frame, to look at; with
+//                                       --scroll, after N one-column steps right,
+//                                       N rows down and back, each step composed
 
 #include "BenchChart.h"
 #include "core/SymbolDrawing.h"
@@ -14,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 using namespace tessaro;
@@ -48,10 +53,13 @@ struct TViewBench {
     }
 };
 
-TViewBench& bench()
+TViewBench& bench(int zoom = 8)
 {
-    static TViewBench b(8);
-    return b;
+    static std::map<int, std::unique_ptr<TViewBench>> benches;
+    auto& b = benches[zoom];
+    if (!b)
+        b = std::make_unique<TViewBench>(zoom);
+    return *b;
 }
 
 void BM_FullRedraw(benchmark::State& state)
@@ -77,8 +85,58 @@ void BM_ScrollOneCell(benchmark::State& state)
     }
 }
 
+void BM_ScrollOneRow(benchmark::State& state)
+{
+    TViewBench& b = bench();
+    int step = 0;
+    for (auto _ : state) {
+        TViewState s = b.renderer.state();
+        s.vScroll = 100 + (++step % 2); // up and down by one row
+        b.renderer.setState(s);
+        b.compose();
+    }
+}
+
+// Nothing changed: the composed frame is only copied out. The floor of every paint.
+void BM_PaintUnchanged(benchmark::State& state)
+{
+    TViewBench& b = bench();
+    for (auto _ : state)
+        b.compose();
+}
+
+// The full redraw at other zooms (cells of 2 to 40 pixels).
+void BM_FullRedrawAtZoom(benchmark::State& state)
+{
+    TViewBench& b = bench(int(state.range(0)));
+    for (auto _ : state) {
+        b.renderer.drawBitmapOnImage();
+        b.renderer.drawGrid();
+        b.renderer.drawBackStitches();
+        b.compose();
+    }
+}
+
+// Scrolled to where the chart ends inside the view (the grid ends with it).
+void BM_ScrollAtChartEdge(benchmark::State& state)
+{
+    TViewBench& b = bench();
+    int step = 0;
+    for (auto _ : state) {
+        TViewState s = b.renderer.state();
+        s.hScroll = 500 + (++step % 2);
+        s.vScroll = 300 + (step / 2 % 2);
+        b.renderer.setState(s);
+        b.compose();
+    }
+}
+
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawAtZoom)->Arg(2)->Arg(4)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollAtChartEdge)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -90,11 +148,23 @@ int main(int argc, char** argv)
     InstallFont();
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--png") == 0) {
-            int zoom = 8;
-            for (int j = 1; j + 1 < argc; ++j)
+            int zoom = 8, scroll = 0;
+            for (int j = 1; j + 1 < argc; ++j) {
                 if (std::strcmp(argv[j], "--zoom") == 0)
                     zoom = std::atoi(argv[j + 1]);
+                if (std::strcmp(argv[j], "--scroll") == 0)
+                    scroll = std::atoi(argv[j + 1]);
+            }
             TViewBench b(zoom);
+            // Scrolled there and back one step at a time, as the scroll bars do.
+            for (auto [dh, dv] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}})
+                for (int n = 0; n < scroll; ++n) {
+                    TViewState s = b.renderer.state();
+                    s.hScroll += dh;
+                    s.vScroll += dv;
+                    b.renderer.setState(s);
+                    b.compose();
+                }
             return b.screen.save(QString::fromLocal8Bit(argv[i + 1])) ? 0 : 1;
         }
     }

@@ -34,11 +34,20 @@ struct TViewState {
 TColorKey toGray(TColorKey c);
 
 // Draws the chart as the view shows it, layer by layer: the base bitmap with
-// cells and French knots, quarter stitches, backstitches and Rhodes stitches,
+// cells and French knots, backstitches and Rhodes stitches, quarter stitches,
 // the grid, the symbols, the tool preview and the ghost picture. Layers are
 // transparent where they hold nothing. Only what changed is redrawn: a cell
 // edit repaints its cell, scrolling moves the symbols, which are drawn once
 // per zoom in tiles.
+//
+// The layers up to the symbols are composed into one opaque frame, kept
+// between paints: a redraw marks rectangles of it out of date, and a paint
+// composes only those, straight from the chart (cells, knots, stitches and
+// quarters need no full-size layer images of their own), then copies the
+// frame out. A scroll step moves the frame and composes only what the move
+// uncovers, and the grid lines whose colour the move changes. The layer images
+// (baseBitmap(), quarterLayer(), backStitchLayer()) are drawn only when asked
+// for. The preview and the ghost picture are drawn over the frame each paint.
 class TChartRenderer {
 public:
     static constexpr TColor32 kOutside = 0xFF7F7F7Fu; // grey around the chart
@@ -50,13 +59,15 @@ public:
     void setStitch(const TStitch& stitch) { stitch_ = &stitch; }
 
     const TViewState& state() const { return state_; }
-    // Applies a new state, redrawing only what it affects.
+    // Applies a new state, redrawing only what it affects: a new scroll
+    // position alone moves the composed frame and draws what the move uncovers.
     void setState(const TViewState& s);
 
     int cellWidth() const { return cell_.width; }
     int cellHeight() const { return cell_.height; }
 
-    // Full redraw of the base bitmap and the quarter layer.
+    // Full redraw of the base bitmap and the quarter layer. Like every redraw,
+    // it marks the frame out of date; the next paint composes it.
     void drawBitmapOnImage();
     void drawGrid();
     void drawSymbolsLayer(); // drops the symbol tiles; they are drawn again when shown
@@ -80,11 +91,11 @@ public:
     void paint(QPainter& painter, const QRect& exposed);
     QImage frame();
 
-    // Layers, exposed for tests and the view.
-    const QImage& baseBitmap() const { return base_; }
-    const QImage& quarterLayer() const { return quarters_; }
-    const QImage& backStitchLayer() const { return back_; }
-    const QImage& gridLayer() const { return grid_; }
+    // Layers, exposed for tests; drawn when first asked for after a change.
+    const QImage& baseBitmap() const;
+    const QImage& quarterLayer() const;
+    const QImage& backStitchLayer() const;
+    const QImage& gridLayer() const;
     bool symbolsShown() const { return state_.symbolsVisible && state_.zoom > 7; }
     // The symbol tile at tile column/row (built when first asked for).
     const QImage& symbolTile(int tx, int ty);
@@ -94,31 +105,78 @@ public:
     QPoint nodeToView(const TPoint& node) const;
 
 private:
-    uint32_t cellValue(int x, int y) const;
-    uint32_t quarterValue(int x, int y) const;
-    void drawCellBlock(int x0, int y0, int x1, int y1);
-    void drawQuarterBlock(int x0, int y0, int x1, int y1);
-    void drawFrenchKnots(QPainter& p) const;
+    const TLayer& cellSource() const;
+    const TLayer& quarterSource() const;
+    QSize layerSize() const { return state_.viewSize + QSize(1, 1); }
+    // Cells [x0, x1) x [y0, y1) onto the base layer image.
+    void drawCellBlock(int x0, int y0, int x1, int y1) const;
+    // Quarters [x0, x1) x [y0, y1) onto the quarter layer image; empty ones transparent.
+    void drawQuarterBlock(int x0, int y0, int x1, int y1) const;
     void resizeLayers();
+
+    // What the frame composes, each limited to a view rectangle (r).
+    void putCells(QImage& img, const QRect& r) const;                      // cells, grey beyond the chart
+    void putQuarters(QImage& img, const QRect& r, bool clearEmpty) const;  // quarter stitches
+    // A knot (width 0: the disc in the box a-b) or a stitch (a line a-b of its
+    // width) in view pixels, and the rectangle it may paint in.
+    struct TPlaced {
+        QRect reach;
+        QPoint a, b;
+        TColorKey color;
+        int width;
+    };
+    std::vector<TPlaced> placeKnots(const QRect& area) const;
+    std::vector<TPlaced> placeStitches(const QRect& area) const; // backstitches, then Rhodes stitches
+    static void drawPlaced(QPainter& p, const std::vector<TPlaced>& items, const QRect& r);
+    void putGrid(QPainter& p, const QRect& r);
+    void drawSymbols(QPainter& p, const QRect& r);
+
+    // The composed frame.
+    void invalidate(const QRect& viewRect);
+    void invalidateAll();
+    void composeFrame();
+    void composeRect(QPainter& p, const QRect& r, const std::vector<TPlaced>& knots,
+                     const std::vector<TPlaced>& stitches);
+    // Scrolls the frame by whole cells; false when it has to be composed anew.
+    bool scrollFrame(const TViewState& old);
+    void fixGridLines(const std::vector<std::pair<int, int>>& columns, const std::vector<std::pair<int, int>>& rows,
+                      const QRect& inside);
+    // Grid layer brought up to date; true when it changed.
+    bool updateGridLayer();
+
     QImage renderSymbolTile(int tx, int ty) const;
 
     const TStitch* stitch_;
     const TPattern& pattern_;
     TViewState state_;
     TCellSize cell_{4, 4};
-    QImage base_, quarters_, back_, grid_, preview_, ghostScaled_;
+    // Layer images, drawn when asked for (tests): the frame does not use them.
+    mutable QImage base_, quarters_, back_;
+    mutable bool baseValid_ = false, quartersValid_ = false, backValid_ = false;
+    // The grid: the tile repeated from the view's corner over gridSize_.
+    QImage gridTile_;
+    std::vector<std::vector<std::pair<int, int>>> gridRuns_; // line pixels of each tile row
+    bool gridOpaque_ = true; // every grid pixel fully transparent or fully opaque
+    QSize gridSize_;         // empty without a grid
+    mutable QImage grid_;    // the grid layer, drawn when asked for
+    mutable bool gridValid_ = false;
+    QImage preview_;
     QImage ghost_;
     int ghostWeight_ = 50;
     TLayer highlightCells_, highlightQuarters_;
     std::map<std::pair<int, int>, QImage> tiles_; // symbol tiles of the current zoom
-    // Layers that hold nothing are not composed.
-    bool quartersEmpty_ = true, backEmpty_ = true, previewEmpty_ = true;
+    bool backEmpty_ = true, previewEmpty_ = true;
+    QRect previewRect_; // where the preview layer may hold pixels
     // What the grid layer was drawn for, so scrolling reuses it.
     struct TGridKey {
         int cw = 0, ch = 0, w = 0, h = 0;
         TColorKey lines = 0, tenth = 0;
         bool operator==(const TGridKey&) const = default;
     } gridKey_;
+    // The frame: base, backstitches, quarters, grid and symbols composed.
+    QImage frame_;
+    std::vector<QRect> dirty_; // frame rectangles to compose again
+    bool allDirty_ = true;
 };
 
 } // namespace tessaro

@@ -174,3 +174,228 @@ TEST(RenderingLargeCharts, SymbolTilesStayBounded)
         EXPECT_LE(r.cachedSymbolTiles(), 64u + 12u);
     }
 }
+
+namespace {
+
+// A busy chart for the frame tests: cells of many colours with empty ones
+// between, quarter stitches, backstitches (some of zero length), knots and
+// Rhodes stitches, the way the benchmark chart looks but small.
+struct BusyChart {
+    TWorkspaceFixture f;
+    static constexpr int kWidth = 70, kHeight = 50;
+
+    BusyChart()
+    {
+        InstallFont();
+        f.newChart(kWidth, kHeight);
+        TEditor ed(*f.ws);
+        uint32_t seed = 12345;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % uint32_t(n));
+        };
+        auto color = [&] { return colorByOrder(f.st(), next(20)); };
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (next(10) != 0)
+                    ed.updatePixel(x, y, color(), false);
+        for (int i = 0; i < 900; ++i)
+            ed.updateQPixel(next(2 * kWidth), next(2 * kHeight), color(), false);
+        for (int i = 0; i < 150; ++i) {
+            const TPoint from{next(2 * kWidth + 1), next(2 * kHeight + 1)};
+            const TPoint to{std::clamp(from.x + next(9) - 4, 0, 2 * kWidth),
+                            std::clamp(from.y + next(9) - 4, 0, 2 * kHeight)};
+            ed.backStitchesAdd({from, to, int32_t(color()), i}, false);
+        }
+        for (int i = 0; i < 120; ++i)
+            ed.frenchKnotAdd({{next(2 * kWidth + 1), next(2 * kHeight + 1)}, int32_t(color()), i}, false);
+        for (int i = 0; i < 8; ++i) {
+            TRhode rh;
+            rh.width = rh.height = 4;
+            rh.color = int32_t(color());
+            const int cx = 4 + next(2 * kWidth - 8), cy = 4 + next(2 * kHeight - 8);
+            for (int s = 0; s < 8; ++s)
+                rh.stitches.push_back({{cx - 2 + s % 4, cy - 2}, {cx + 2 - s % 4, cy + 2}, rh.color, s});
+            ed.RhodeAdd(rh, false);
+        }
+    }
+};
+
+// The frame as the layers compose it, layer by layer with QPainter: the base
+// bitmap, backstitches, quarters, grid and symbol tiles.
+QImage composedLayers(TChartRenderer& r)
+{
+    const TViewState& s = r.state();
+    QImage out(s.viewSize, QImage::Format_ARGB32_Premultiplied);
+    out.fill(0xFF123456u);
+    QPainter p(&out);
+    p.drawImage(0, 0, r.baseBitmap());
+    if (s.backStitchesVisible)
+        p.drawImage(0, 0, r.backStitchLayer());
+    p.drawImage(0, 0, r.quarterLayer());
+    if (!r.gridLayer().isNull())
+        p.drawImage(0, 0, r.gridLayer());
+    if (r.symbolsShown()) {
+        const int ox = s.hScroll * r.cellWidth(), oy = s.vScroll * r.cellHeight();
+        constexpr int k = TChartRenderer::kSymbolTile;
+        for (int ty = oy / k; ty <= (oy + s.viewSize.height()) / k; ++ty)
+            for (int tx = ox / k; tx <= (ox + s.viewSize.width()) / k; ++tx)
+                p.drawImage(tx * k - ox, ty * k - oy, r.symbolTile(tx, ty));
+    }
+    return out;
+}
+
+// Where two frames differ, for the failure message.
+std::string firstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("(%1, %2): %3 vs %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(b.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .toStdString();
+    return "identical";
+}
+
+TViewState busyView(int zoom, TApplicationMode mode = amStitches)
+{
+    TViewState s;
+    s.zoom = zoom;
+    s.mode = mode;
+    s.viewSize = QSize(333, 241);
+    s.gridVisible = true;
+    s.symbolsVisible = true;
+    s.backStitchesVisible = true;
+    return s;
+}
+
+} // namespace
+
+TEST(RenderingFrames, TheFrameIsTheLayersComposed)
+{
+    BusyChart c;
+    TChartRenderer r(c.f.st(), c.f.pattern());
+    for (int zoom : {4, 8, 15, 16}) {
+        TViewState s = busyView(zoom);
+        s.hScroll = 3;
+        s.vScroll = 2;
+        r.setState(s);
+        const QImage frame = r.frame();
+        EXPECT_EQ(frame, composedLayers(r)) << "zoom " << zoom << ": " << firstDifference(frame, composedLayers(r));
+    }
+}
+
+TEST(RenderingFrames, ScrollingThereAndBackGivesTheSameFrame)
+{
+    BusyChart c;
+    TChartRenderer r(c.f.st(), c.f.pattern());
+    TViewState s = busyView(8);
+    s.hScroll = 10;
+    s.vScroll = 6;
+    r.setState(s);
+    const QImage before = r.frame();
+    for (auto [dh, dv] :
+         {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {3, 2}, {-3, -2}, {11, 0}, {-11, 0}, {0, -5}, {0, 5}}) {
+        s.hScroll += dh;
+        s.vScroll += dv;
+        r.setState(s);
+        const QImage moved = r.frame();
+        TChartRenderer fresh(c.f.st(), c.f.pattern());
+        fresh.setState(s);
+        EXPECT_EQ(moved, fresh.frame()) << "scrolled by " << dh << ", " << dv << ": "
+                                        << firstDifference(moved, fresh.frame());
+        EXPECT_EQ(moved, composedLayers(r)) << firstDifference(moved, composedLayers(r));
+    }
+    EXPECT_EQ(r.state().hScroll, 10);
+    EXPECT_EQ(r.frame(), before) << firstDifference(r.frame(), before);
+}
+
+// Scroll steps of every size and direction, at zooms with odd cell sizes, in
+// knitting mode, up to and past the chart's edges, with grid colours that are
+// invisible or equal: every frame equals a fresh full compose.
+TEST(RenderingFrames, EveryScrollStepEqualsAFreshCompose)
+{
+    BusyChart c;
+    uint32_t seed = 99;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    struct Case {
+        int zoom;
+        TApplicationMode mode;
+        TColorKey lines, tenth;
+        bool highlight = false, backStitches = true;
+    };
+    c.f.st().SetDrawColor(colorByOrder(c.f.st(), 2));
+    for (const Case& k : {Case{8, amStitches, 0xC0C0C0, 0x808080}, Case{5, amStitches, 0, 0x808080},
+                          Case{15, amKnitting, 0x102030, 0x102030}, Case{7, amKnitting, 0xC0C0C0, 0},
+                          Case{16, amStitches, 0x00FF00, 0xFF0000}, Case{10, amStitches, 0xC0C0C0, 0x808080, true},
+                          Case{3, amStitches, 0xC0C0C0, 0x808080, false, false}}) {
+        c.f.st().SetGridLinesColor(k.lines);
+        c.f.st().SetGrid10LineColor(k.tenth);
+        TChartRenderer r(c.f.st(), c.f.pattern());
+        TViewState s = busyView(k.zoom, k.mode);
+        s.gridVisible = next(4) != 0;
+        s.highlight = k.highlight;
+        s.backStitchesVisible = k.backStitches;
+        r.setState(s);
+        r.frame();
+        for (int step = 0; step < 25; ++step) {
+            const int range = next(3) == 0 ? 30 : 3;
+            s.hScroll = std::clamp(s.hScroll + next(2 * range + 1) - range, 0, BusyChart::kWidth - 1);
+            s.vScroll = std::clamp(s.vScroll + (next(2) ? next(2 * range + 1) - range : 0), 0, BusyChart::kHeight - 1);
+            r.setState(s);
+            if (next(3) == 0)
+                continue; // two moves between frames
+            const QImage moved = r.frame();
+            TChartRenderer fresh(c.f.st(), c.f.pattern());
+            fresh.setState(s);
+            const QImage expected = fresh.frame();
+            ASSERT_EQ(moved, expected) << "zoom " << k.zoom << " at " << s.hScroll << ", " << s.vScroll << ": "
+                                       << firstDifference(moved, expected);
+        }
+    }
+}
+
+TEST(RenderingFrames, EditsAndPreviewsReachTheFrame)
+{
+    BusyChart c;
+    TEditor ed(*c.f.ws);
+    TChartRenderer r(c.f.st(), c.f.pattern());
+    TViewState s = busyView(16);
+    s.hScroll = 2;
+    s.vScroll = 1;
+    r.setState(s);
+    r.frame();
+    // A cell, a quarter and a backstitch change: only what changed is redrawn.
+    ed.updatePixel(5, 4, colorByOrder(c.f.st(), 3), false);
+    r.updateCells(QRect(5, 4, 1, 1));
+    ed.updateQPixel(12, 9, colorByOrder(c.f.st(), 4), false);
+    r.updateQuarters(QRect(12, 9, 1, 1));
+    QImage frame = r.frame();
+    EXPECT_EQ(frame.pixel((5 - 2) * 16 + 1, (4 - 1) * 16 + 1), Color32(colorByOrder(c.f.st(), 3)));
+    EXPECT_EQ(frame.pixel((6 - 2) * 16 + 1, (4 - 1) * 16 + 14), Color32(colorByOrder(c.f.st(), 4)));
+    ed.backStitchesAdd({{10, 10}, {14, 10}, int32_t(colorByOrder(c.f.st(), 6)), 999}, false);
+    r.drawBitmapOnImage();
+    r.drawBackStitches();
+    EXPECT_EQ(r.frame(), composedLayers(r)) << firstDifference(r.frame(), composedLayers(r));
+
+    // A preview is drawn over the frame and goes again.
+    const QImage plain = r.frame();
+    r.setPreviewCells({{4, 3}, {5, 3}}, colorByOrder(c.f.st(), 7));
+    frame = r.frame();
+    EXPECT_EQ(frame.pixel((4 - 2) * 16 + 3, (3 - 1) * 16 + 3), Color32(colorByOrder(c.f.st(), 7)));
+    EXPECT_EQ(frame.pixel((7 - 2) * 16 + 3, (3 - 1) * 16 + 3), plain.pixel((7 - 2) * 16 + 3, (3 - 1) * 16 + 3));
+    r.setPreviewSegments({{{4, 4}, {12, 4}, 0, 0}}, 5, colorByOrder(c.f.st(), 8));
+    frame = r.frame();
+    EXPECT_EQ(frame.pixel((4 - 4) * 8 + 20, (4 - 2) * 8), Color32(colorByOrder(c.f.st(), 8)));
+    EXPECT_EQ(frame.pixel((4 - 2) * 16 + 3, (3 - 1) * 16 + 3), plain.pixel((4 - 2) * 16 + 3, (3 - 1) * 16 + 3));
+    r.clearPreview();
+    EXPECT_EQ(r.frame(), plain) << firstDifference(r.frame(), plain);
+}
