@@ -10,6 +10,7 @@
 #include "core/ui/NewImageDialog.h"
 #include "core/ui/TemplateSettingsDialog.h"
 #include <QAbstractButton>
+#include <QRadioButton>
 #include "view/ui/ChartView.h"
 #include "view/ui/ColourPanel.h"
 #include "view/ui/MainWindow.h"
@@ -220,6 +221,11 @@ TEST_F(MainWindowCommands, ProductProfileSurvivesALanguageChange)
     EXPECT_EQ(window->modeButton(modDraw)->toolTip(), ws.Stitch->translate("Draw Pixel"));
     EXPECT_NE(window->modeButton(modDraw)->toolTip(), QStringLiteral("Draw Pixel"));
     EXPECT_EQ(window->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
+    // The longer German captions of the colour panel are shown in full.
+    QApplication::processEvents();
+    TColourPanel& panel = window->colourPanel();
+    for (QRadioButton* b : {panel.RAllColors, panel.RUsedColors})
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
 }
 
 TEST_F(MainWindowCommands, ColourPanelShowsTheDrawColour)

@@ -634,6 +634,12 @@ void TFMain::retranslate()
     ButtonShadow->setToolTip(tessaro::tr("Shadow"));
     colourPanel_->retranslate();
     colourPanel_->UpdateColorPanels();
+    // Longer captions of another language widen the colour panel (within
+    // its limits) rather than being cut off.
+    const QList<int> sizes = Splitter1->sizes();
+    const int needed = std::min(colourPanel_->sizeHint().width(), colourPanel_->maximumWidth());
+    if (sizes.size() == 2 && sizes[0] < needed)
+        Splitter1->setSizes({needed, std::max(0, sizes[0] + sizes[1] - needed)});
     refreshFillFactor();
     ChangeProjectToMerivan();
 }
