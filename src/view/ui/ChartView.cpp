@@ -22,13 +22,19 @@ TChartView::TChartView(TWorkspace& ws, TToolController& tools, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     TPattern& p = ws.Pattern;
-    connect(&p, &TPattern::cellsChanged, this, [this](const QRect& cells) {
+    // An edit repaints only its cells on screen (grid lines around them included).
+    auto cellsOnScreen = [this](const QRect& cells) {
+        const TViewGeometry g = geometry();
+        return QRect((cells.left() - g.hScroll) * g.cellWidth - 1, (cells.top() - g.vScroll) * g.cellHeight - 1,
+                     cells.width() * g.cellWidth + 3, cells.height() * g.cellHeight + 3);
+    };
+    connect(&p, &TPattern::cellsChanged, this, [this, cellsOnScreen](const QRect& cells) {
         renderer_->updateCells(cells);
-        viewport()->update();
+        viewport()->update(cellsOnScreen(cells));
     });
-    connect(&p, &TPattern::quartersChanged, this, [this](const QRect& q) {
+    connect(&p, &TPattern::quartersChanged, this, [this, cellsOnScreen](const QRect& q) {
         renderer_->updateQuarters(q);
-        viewport()->update();
+        viewport()->update(cellsOnScreen(QRect(QPoint(q.left() / 2, q.top() / 2), QPoint(q.right() / 2, q.bottom() / 2))));
     });
     connect(&p, &TPattern::stitchesChanged, this, [this] {
         renderer_->drawBitmapOnImage(); // knots live on the base bitmap
