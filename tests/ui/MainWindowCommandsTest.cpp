@@ -360,3 +360,26 @@ TEST_F(MainWindowCommands, DialogsShowTheirCaptionsInFull)
         }
     }
 }
+
+// A picture that cannot be used is refused with a message, and the chart
+// stays as it was.
+TEST_F(MainWindowCommands, UnusablePictureIsRefusedAndChangesNothing)
+{
+    ws.Stitch->SetDrawColor(colour(2));
+    click({30, 30});
+    ws.Stitch->SetFileSaved(true);
+    const auto before = chartSnapshot(ws);
+    const QString notAPicture = QDir(installed.dir.path()).filePath(QStringLiteral("holiday.jpg"));
+    {
+        QFile f(notAPicture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("these are not the pixels you are looking for");
+    }
+    installed.prompts.openNames = {notAPicture};
+    trigger("Convert Picture to Template ...");
+    ASSERT_EQ(installed.prompts.messages.size(), 1);
+    EXPECT_TRUE(installed.prompts.messages[0].contains(QStringLiteral("holiday.jpg")))
+        << installed.prompts.messages[0].toStdString();
+    EXPECT_EQ(chartSnapshot(ws), before);
+    EXPECT_FALSE(ws.g.openedPicture);
+}

@@ -57,7 +57,7 @@ void TFMain::guarded(F&& f)
     try {
         f();
     } catch (const ETessaroError& e) {
-        QMessageBox::warning(this, tessaro::tr("Warning"), e.message());
+        ws_.prompts.showMessage(e.message());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -48,7 +49,7 @@ std::optional<QString> TWidgetPrompts::chooseOpenFileName(const QString& folder,
 
 void TWidgetPrompts::showMessage(const QString& text)
 {
-    QMessageBox::information(parent_, QString(), text);
+    QMessageBox::warning(parent_, QApplication::applicationName(), text);
 }
 
 } // namespace tessaro
