@@ -147,7 +147,7 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
     const int largest = std::min(std::max(adjusted.width(), adjusted.height()), kMaxDesignSide);
     const int smallest = std::min(2, largest);
     int cells = requestedCells(s);
-    if (s.fixedFormat)
+    if (s.fixedFormat || !s.exactCells)
         cells = std::clamp(cells, smallest, largest); // the size slider stops at its ends
     else if (cells < smallest || cells > largest)
         throw ETessaroError(tessaro::tr("The larger side of this picture can have %1 to %2 cells.")

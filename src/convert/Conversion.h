@@ -66,7 +66,7 @@ public:
 // Runs every step headless with the given settings on a loaded picture, the way
 // the wizard does with its defaults untouched. Throws ETessaroError with a
 // translated message on settings that cannot be used (unknown palette or symbol
-// set, fewer than 1 colour, a crop outside the picture, a size out of range).
+// set, fewer than 1 colour, a crop outside the picture, an exact size out of range).
 TConversion runConversion(const QImage& picture, const TConversionSettings& settings, const TStitch& stitch,
                           const TConversionProgress& progress = {});
 

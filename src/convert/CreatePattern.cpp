@@ -25,6 +25,7 @@ int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, i
         st.SetDrawColor(cells.pixel(0, 0));
     const int failures = CalcColorUsage(st, p);
     p.GhostBitmap = ghostPicture(conversion.ImageAdjustment);
+    p.convertedFrom = pictureFileName;
 
     if (!pictureFileName.isEmpty()) {
         const QFileInfo f(pictureFileName);

@@ -70,6 +70,10 @@ public:
     // (at most 1000 pixels on its larger side; the view stretches it over the
     // whole chart). Null when the chart has none.
     QImage GhostBitmap;
+    // The picture file a conversion made this chart from. Saving writes the ghost
+    // picture beside the chart as a PNG, but never over this file: a chart
+    // converted from photo.png and saved as photo.tsdp must not replace the photo.
+    QString convertedFrom;
     // The colour list shows every colour of the table, or only the used ones.
     bool showAllColors = true;
     TSortMethod arrColorsSortMethod = smPalette;

@@ -127,6 +127,7 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     st.Title = st.DefaultTitle;
     st.comment.clear();
     Pattern.GhostBitmap = QImage();
+    Pattern.convertedFrom.clear();
     Pattern.BackStitches.clear();
 
     st.Colors.clear();

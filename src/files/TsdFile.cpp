@@ -10,7 +10,9 @@
 #include "core/Win1252.h"
 #include "core/Workspace.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <bit>
@@ -322,9 +324,27 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
         throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
 }
 
+QString ghostFileName(const QString& chartFileName)
+{
+    const QFileInfo f(chartFileName);
+    return f.path() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(".png");
+}
+
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
 {
     writeFileAtomically(fileName, buildTSD(stitch, pattern));
+    if (pattern.GhostBitmap.isNull())
+        return;
+    const QString ghost = ghostFileName(fileName);
+    const QString source = QFileInfo(pattern.convertedFrom).canonicalFilePath();
+    if (!source.isEmpty() && QFileInfo(ghost).canonicalFilePath() == source)
+        return; // the picture the chart came from stays as it is
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!pattern.GhostBitmap.save(&buffer, "PNG"))
+        throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(ghost, QStringLiteral("PNG")));
+    writeFileAtomically(ghost, png);
 }
 
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area)

@@ -84,8 +84,11 @@ void ReadTSDFromBytes(TTsdFile& file, const QByteArray& bytes);
 QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& area);
 QByteArray buildTSD(TStitch& stitch, const TPattern& pattern);
 
-// Writes a chart file atomically: on failure the previous file is intact.
+// Writes a chart file atomically: on failure the previous file is intact. A
+// chart with a ghost picture also writes it beside the file as a PNG picture.
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName);
+// The ghost picture beside a chart file: its name with the extension ".png".
+QString ghostFileName(const QString& chartFileName);
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area);
 
 // Reads a chart file and makes it the current chart of the workspace.
