@@ -40,7 +40,12 @@ TLayer keysOf(const QImage& picture)
 void TConversion::ResamplePreAdjustments()
 {
     const QSize size = selectionSize(SelectionRect);
-    if (preAdjustmentsBitmap.size() != size)
+    if (toRect(SelectionRect) == OriginalBitmap.rect() && size == OriginalBitmap.size()) {
+        // The whole picture at scale 1: the resampled copy would equal it pixel for pixel.
+        preAdjustmentsBitmap = OriginalBitmap;
+        return;
+    }
+    if (preAdjustmentsBitmap.size() != size || !preAdjustmentsBitmap.isDetached())
         preAdjustmentsBitmap = newPicture(size);
     ExecuteResample(OriginalBitmap, preAdjustmentsBitmap, toRect(SelectionRect), preAdjustmentsBitmap.rect(), false,
                     false);
@@ -50,10 +55,11 @@ void TConversion::applyAdjustments(int brightness, int contrast, int saturation)
 {
     Matrix = adjustmentMatrix(std::clamp(brightness, -255, 255), std::clamp(contrast, 0, 255),
                               std::clamp(saturation, 0, 255));
-    ImageAdjustment = preAdjustmentsBitmap.copy();
+    // Shared until the matrix changes a pixel (neutral settings change none).
+    ImageAdjustment = preAdjustmentsBitmap;
+    applyColorMatrix(ImageAdjustment, Matrix);
     if (ImageAdjustment.isNull() && !preAdjustmentsBitmap.isNull())
         throw ETessaroError(tessaro::tr("Out of Memory. Picture is very big!"));
-    applyColorMatrix(ImageAdjustment, Matrix);
 }
 
 void TConversion::computePreview(int cells)
@@ -62,7 +68,15 @@ void TConversion::computePreview(int cells)
     const QRect target = GetScaledRect(ImageAdjustment.size(), QSize(n, n));
     ImageResized = newPicture(target.size());
     ExecuteResample(ImageAdjustment, ImageResized, ImageAdjustment.rect(), ImageResized.rect(), false, false);
+    loadUsedColorsOnce();
+}
+
+void TConversion::loadUsedColorsOnce()
+{
+    if (countedPicture_ != 0 && countedPicture_ == ImageResized.cacheKey())
+        return;
     loadUsedColors(ImageResized, colors.usedColorsDictionary);
+    countedPicture_ = ImageResized.cacheKey();
 }
 
 void TConversion::ComboPalettesChange(const TPalette& palette, const QString& name, int symbolCount)
@@ -87,7 +101,7 @@ void TConversion::Dithering(int N)
 {
     if (N < 1)
         throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
-    loadUsedColors(ImageResized, colors.usedColorsDictionary);
+    loadUsedColorsOnce();
     const TDitheringMatrix* kernel = ditheringMatrixOf(method);
     if (!kernel) {
         mapImageColorsToPalette(colors, intensity);

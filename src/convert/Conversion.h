@@ -61,6 +61,12 @@ public:
     void BitBtnUpdtColorPreviewClick();
     // Draws the result for N colours with the current method.
     void Dithering(int N);
+
+private:
+    // Counts the colours of the step-3 picture unless they were counted from
+    // this very picture already (the count would come out the same).
+    void loadUsedColorsOnce();
+    qint64 countedPicture_ = 0; // cache key of the picture last counted
 };
 
 // Runs every step headless with the given settings on a loaded picture, the way

@@ -6,12 +6,15 @@
 #include "core/Workspace.h"
 
 #include <QFileInfo>
+#include <future>
 
 namespace tessaro {
 
 int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, int gridTenths,
                                 const QString& symbolSetName, const QString& pictureFileName)
 {
+    // The ghost picture is scaled while the program starts afresh and counts.
+    std::future<QImage> ghost = std::async(std::launch::async, ghostPicture, conversion.ImageAdjustment);
     ws.reinitialise();
     const TLayer& cells = conversion.ImageFinal;
     // The empty chart of that size: header, the palette's colours, layers, symbols.
@@ -24,7 +27,7 @@ int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, i
     if (!cells.isEmpty())
         st.SetDrawColor(cells.pixel(0, 0));
     const int failures = CalcColorUsage(st, p);
-    p.GhostBitmap = ghostPicture(conversion.ImageAdjustment);
+    p.GhostBitmap = ghost.get();
     p.convertedFrom = pictureFileName;
 
     if (!pictureFileName.isEmpty()) {

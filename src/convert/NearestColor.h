@@ -13,23 +13,31 @@ namespace tessaro {
 // are compared on integers; since the square root keeps the order and no two
 // different whole numbers here share a root, the answer, the tie-breaking (first
 // in the palette's order) and the distance are those of findNearestColor.
+//
+// The palette is kept sorted by the middle channel, whose weight never changes:
+// the search walks outward from the sought colour's middle channel and stops
+// once that channel alone puts every further colour beyond the best found.
 class TNearestColorSearch {
 public:
     explicit TNearestColorSearch(const TColorTable& palette);
 
     struct TAnswer {
         TColorKey key = kNoColor; // for an empty palette
-        bool exact = false;   // the colour is a palette key: no distance is recorded
-        double distance = 0;  // FindDelta to `key` when not exact
+        bool exact = false;       // the colour is a palette key: no distance is recorded
+        double distance = 0;      // FindDelta to `key` when not exact
     };
 
     TAnswer find(TColorKey color) const;
     TColorKey nearest(TColorKey color) const { return find(color).key; }
-    bool empty() const { return keys_.empty(); }
+    bool empty() const { return entries_.empty(); }
 
 private:
-    std::vector<TColorKey> keys_;
-    std::vector<int32_t> c16_, c8_, c0_; // channels at bits 16-23, 8-15, 0-7
+    struct TEntry {
+        int32_t c16, c8, c0; // channels at bits 16-23, 8-15, 0-7
+        int32_t order;       // position in the palette
+        TColorKey key;
+    };
+    std::vector<TEntry> entries_; // by c8, then palette order
 };
 
 } // namespace tessaro

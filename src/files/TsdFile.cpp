@@ -13,11 +13,13 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <future>
 #include <limits>
 
 namespace tessaro {
@@ -330,21 +332,41 @@ QString ghostFileName(const QString& chartFileName)
     return f.path() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(".png");
 }
 
-void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
+namespace {
+
+// The ghost picture as PNG bytes; empty when it cannot be encoded.
+QByteArray encodeGhost(const QImage& ghost)
 {
-    writeFileAtomically(fileName, buildTSD(stitch, pattern));
-    if (pattern.GhostBitmap.isNull())
-        return;
-    const QString ghost = ghostFileName(fileName);
-    const QString source = QFileInfo(pattern.convertedFrom).canonicalFilePath();
-    if (!source.isEmpty() && QFileInfo(ghost).canonicalFilePath() == source)
-        return; // the picture the chart came from stays as it is
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!pattern.GhostBitmap.save(&buffer, "PNG"))
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(80); // zlib's fastest level: two to three times quicker than the default, hardly larger
+    if (!writer.write(ghost))
+        png.clear();
+    return png;
+}
+
+} // namespace
+
+void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
+{
+    const QString ghost = ghostFileName(fileName);
+    const QString source = QFileInfo(pattern.convertedFrom).canonicalFilePath();
+    // The picture the chart came from stays as it is.
+    const bool withGhost = !pattern.GhostBitmap.isNull()
+        && (source.isEmpty() || QFileInfo(ghost).canonicalFilePath() != source);
+    // The ghost picture is compressed while the chart is built and written.
+    std::future<QByteArray> png;
+    if (withGhost)
+        png = std::async(std::launch::async, encodeGhost, pattern.GhostBitmap);
+    writeFileAtomically(fileName, buildTSD(stitch, pattern));
+    if (!withGhost)
+        return;
+    const QByteArray bytes = png.get();
+    if (bytes.isEmpty())
         throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(ghost, QStringLiteral("PNG")));
-    writeFileAtomically(ghost, png);
+    writeFileAtomically(ghost, bytes);
 }
 
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area)
