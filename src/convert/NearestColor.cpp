@@ -57,11 +57,25 @@ TNearestColorSearch::TAnswer TNearestColorSearch::find(TColorKey color) const
             visit(entries_[size_t(hi++)]);
     }
     a.key = bestEntry->key;
+    a.order = bestEntry->order;
     a.exact = best == 0;
     if (!a.exact)
         a.distance = FindDelta(c.b16, c.b8, c.b0, uint8_t(bestEntry->c16), uint8_t(bestEntry->c8),
                                uint8_t(bestEntry->c0));
     return a;
+}
+
+void TNearestCache::add(TColorKey color, const TNearestColorSearch::TAnswer& answer)
+{
+    if (keys_.size() >= capacity_) {
+        capacity_ = std::max<size_t>(1024, 2 * capacity_);
+        index_ = TColorIndex(capacity_);
+        for (size_t i = 0; i < keys_.size(); ++i)
+            index_.put(keys_[i], int32_t(i));
+    }
+    index_.put(color, int32_t(keys_.size()));
+    keys_.push_back(color);
+    answers_.push_back(answer);
 }
 
 } // namespace tessaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ColorIndex.h"
 #include "core/ColorMath.h"
 #include "core/ColorTypes.h"
 #include "core/Types.h"
@@ -24,6 +25,7 @@ public:
     struct TAnswer {
         TColorKey key = kNoColor; // for an empty palette
         bool exact = false;       // the colour is a palette key: no distance is recorded
+        int32_t order = -1;       // position of `key` in the palette
         double distance = 0;      // FindDelta to `key` when not exact
     };
 
@@ -38,6 +40,32 @@ private:
         TColorKey key;
     };
     std::vector<TEntry> entries_; // by c8, then palette order
+};
+
+// The answers found so far for one palette, by colour.
+class TNearestCache {
+public:
+    void clear()
+    {
+        keys_.clear();
+        answers_.clear();
+        capacity_ = 0;
+    }
+    size_t size() const { return keys_.size(); }
+    const TNearestColorSearch::TAnswer* find(TColorKey color) const
+    {
+        if (capacity_ == 0)
+            return nullptr;
+        const int32_t i = index_.lookup().find(color, -1);
+        return i < 0 ? nullptr : &answers_[size_t(i)];
+    }
+    void add(TColorKey color, const TNearestColorSearch::TAnswer& answer);
+
+private:
+    std::vector<TColorKey> keys_;
+    std::vector<TNearestColorSearch::TAnswer> answers_;
+    TColorIndex index_{0};
+    size_t capacity_ = 0; // entries the index holds before it is rebuilt larger
 };
 
 } // namespace tessaro

@@ -32,6 +32,7 @@ TEST(ConvNearestColor, SameAnswersAndDistancesAsFindNearestColor)
         const TColorKey expected = findNearestColor(q, palette, &deltas);
         const auto a = search.find(q);
         ASSERT_EQ(a.key, expected) << std::hex << q;
+        ASSERT_EQ((palette.begin() + a.order)->first, expected);
         ASSERT_EQ(a.exact, deltas.empty()) << std::hex << q;
         if (!a.exact) {
             ASSERT_EQ(a.distance, deltas.front()) << std::hex << q; // bit for bit
@@ -87,10 +88,8 @@ TEST(ConvPaletteMapping, DistancesOfInexactMatchesSetTheDitheringLevel)
     loadPaletteColors(paletteOf({grey(0), grey(128), grey(255)}), s);
     mapImageColorsToPalette(s, 0);
     // grey(128) is exact and records nothing; the others record their distance.
-    ASSERT_EQ(s.Deltas.size(), 3u);
-    EXPECT_TRUE(std::is_sorted(s.Deltas.begin(), s.Deltas.end()));
     const double d28 = FindDelta(100, 100, 100, 128, 128, 128);
-    EXPECT_DOUBLE_EQ(s.Deltas.back(), d28);
+    EXPECT_EQ(s.Deltas, (std::vector<double>{FindDelta(10, 10, 10, 0, 0, 0), FindDelta(250, 250, 250, 255, 255, 255), d28}));
     EXPECT_DOUBLE_EQ(s.MaxLevelDithering, d28);
     EXPECT_DOUBLE_EQ(s.FLevelDithering, d28);
     setLevelForIntensity(s, 50);
