@@ -70,6 +70,11 @@ TEST_F(ConvCli, ConvertsAPictureIntoASavedChart)
     EXPECT_EQ(cell(0, 0), cell(14, 9));
     EXPECT_EQ(cell(29, 19), cell(15, 10));
     EXPECT_NE(cell(0, 0), cell(29, 0));
+    // The program opens it as it opens any chart (usage recounted from the cells).
+    const Run opened = run({QStringLiteral("resave"), chart, path("again.tsdp")});
+    ASSERT_EQ(opened.code, 0) << opened.err.toStdString();
+    EXPECT_TRUE(opened.out.contains("(30 x 20, 3 colours used)")) << opened.out.toStdString();
+    EXPECT_EQ(QImage(path("again.png")).size(), QSize(60, 40)); // its ghost picture came along
     // The ghost picture would be blocks.png: the picture itself, which stays untouched.
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     EXPECT_EQ(source.readAll(), sourceBytes);
