@@ -15,9 +15,10 @@ namespace tessaro {
 // different whole numbers here share a root, the answer, the tie-breaking (first
 // in the palette's order) and the distance are those of findNearestColor.
 //
-// The palette is kept sorted by the middle channel, whose weight never changes:
-// the search walks outward from the sought colour's middle channel and stops
-// once that channel alone puts every further colour beyond the best found.
+// The palette is kept in a k-d tree of small boxes. No weight of the distance
+// falls below 1024 (outer channels) and 2048 (middle channel), which gives every
+// box a lower bound; a box whose bound exceeds the best distance found cannot
+// hold a winner, nor a colour that ties with it, and is passed over.
 class TNearestColorSearch {
 public:
     explicit TNearestColorSearch(const TColorTable& palette);
@@ -35,11 +36,18 @@ public:
 
 private:
     struct TEntry {
-        int32_t c16, c8, c0; // channels at bits 16-23, 8-15, 0-7
-        int32_t order;       // position in the palette
+        int32_t c[3];  // channels at bits 16-23, 8-15, 0-7
+        int32_t order; // position in the palette
         TColorKey key;
     };
-    std::vector<TEntry> entries_; // by c8, then palette order
+    struct TNode {
+        int32_t lo[3], hi[3];    // bounding box of the entries below
+        int32_t first, last;     // leaf: entries [first, last); else -1
+        int32_t child[2];        // inner node: children
+    };
+    int32_t build(int32_t first, int32_t last);
+    std::vector<TEntry> entries_;
+    std::vector<TNode> nodes_;
 };
 
 // The answers found so far for one palette, by colour.
