@@ -16,6 +16,8 @@ namespace {
 
 QImage newPicture(const QSize& size)
 {
+    if (size.isEmpty())
+        return QImage(); // an empty selection: nothing to allocate
     QImage p(size, QImage::Format_RGB32);
     if (p.isNull())
         throw ETessaroError(tessaro::tr("Out of Memory. Picture is very big!"));
@@ -64,6 +66,11 @@ void TConversion::applyAdjustments(int brightness, int contrast, int saturation)
 
 void TConversion::computePreview(int cells)
 {
+    if (ImageAdjustment.isNull()) {
+        ImageResized = QImage();
+        loadUsedColorsOnce();
+        return;
+    }
     const int n = std::max(1, cells);
     const QRect target = GetScaledRect(ImageAdjustment.size(), QSize(n, n));
     ImageResized = newPicture(target.size());

@@ -159,6 +159,17 @@ TEST(ConvPipeline, SettingsThatCannotWorkAreRefused)
         EXPECT_EQ(messageOf([&] { runConversion(pic, s, st); }), c.message) << c.what;
     }
     EXPECT_EQ(messageOf([&] { runConversion(QImage(), good, st); }), QStringLiteral("The picture has no pixels."));
+
+    // Driven step by step with an empty selection, nothing crashes and no result comes.
+    TConversion c;
+    c.OriginalBitmap = pic;
+    c.SelectionRect = TFloatRect{3, 3, 3.2, 8};
+    c.ResamplePreAdjustments();
+    c.applyAdjustments(10, 120, 80);
+    c.computePreview(20);
+    EXPECT_TRUE(c.ImageResized.isNull());
+    EXPECT_THROW(c.ComboPalettesChange(st.ColorPalettes.at(good.palette), good.palette, 40), ETessaroError);
+    EXPECT_FALSE(c.step4enabled);
 }
 
 TEST(ConvPipeline, StepsOfTheWizardOnACroppedAdjustedPicture)
