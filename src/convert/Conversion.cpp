@@ -5,6 +5,7 @@
 #include "WizardGeometry.h"
 
 #include "core/Errors.h"
+#include "core/Numbers.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
 
@@ -125,6 +126,21 @@ void TConversion::Dithering(int N)
     CommonDithering(bm, colors.ReducedpaletteColors, *kernel, colors.FLevelDithering, progress);
     colorsAfterDithering = FillPaletteDic(bm, colors.ReducedpaletteColors);
     ImageFinal = std::move(bm);
+}
+
+void TConversion::changeIntensity(int position)
+{
+    intensity = std::clamp(position, 0, 100);
+    setLevelDithering(colors.MaxLevelDithering * (100 - intensity) / 100);
+}
+
+void TConversion::setLevelDithering(double x)
+{
+    if (roundHalfEven(x * 10) == roundHalfEven(colors.FLevelDithering * 10))
+        return;
+    colors.FLevelDithering = x;
+    if (method != dmNone)
+        Dithering(colors.maxcolors);
 }
 
 int requestedCells(const TConversionSettings& s)

@@ -61,6 +61,11 @@ public:
     void BitBtnUpdtColorPreviewClick();
     // Draws the result for N colours with the current method.
     void Dithering(int N);
+    // The intensity bar was let go at `position` (0..100): the threshold follows
+    // it, and a dithered result is drawn again when the threshold changed in its
+    // first decimal.
+    void changeIntensity(int position);
+    void setLevelDithering(double x);
 
 private:
     // Counts the colours of the step-3 picture unless they were counted from
