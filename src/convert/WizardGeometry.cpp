@@ -45,6 +45,79 @@ TFloatRect SetRubberFull(const QSize& picture, double zoom, bool fixedFormat, in
     return {dx, dy, w + dx, h + dy};
 }
 
+TFloatRect RubberResize(const TFloatRect& oldLocation, TFloatRect& newLocation, TDragState drag, bool visible,
+                        bool fixedFormat, int X, int Y, const TFloatRect& SelectionRect, const TRubberView& view)
+{
+    if (!visible) {
+        newLocation = oldLocation;
+        return SelectionRect;
+    }
+    const double leftEdge = view.offsetX, topEdge = view.offsetY;
+    const double rightEdge = view.offsetX + view.shownWidth, bottomEdge = view.offsetY + view.shownHeight;
+    // The band's last accepted size.
+    const double prevW = (SelectionRect.Right - SelectionRect.Left) * view.zoom;
+    const double prevH = (SelectionRect.Bottom - SelectionRect.Top) * view.zoom;
+    TFloatRect& r = newLocation;
+    const TFloatRect& o = oldLocation;
+
+    if (drag == dsMove) {
+        auto push = [](double& lo, double& hi, double min, double max) {
+            if (lo < min) {
+                hi += min - lo;
+                lo = min;
+            } else if (hi > max) {
+                lo -= hi - max;
+                hi = max;
+            }
+        };
+        push(r.Left, r.Right, leftEdge, rightEdge);
+        push(r.Top, r.Bottom, topEdge, bottomEdge);
+    } else if (!fixedFormat || X <= 0 || Y <= 0) {
+        if (drag == dsSizeL || drag == dsSizeTL || drag == dsSizeBL)
+            r.Left = std::max(r.Left, leftEdge);
+        if (drag == dsSizeT || drag == dsSizeTL || drag == dsSizeTR)
+            r.Top = std::max(r.Top, topEdge);
+        if (drag == dsSizeR || drag == dsSizeTR || drag == dsSizeBR)
+            r.Right = std::min(r.Right, rightEdge);
+        if (drag == dsSizeB || drag == dsSizeBL || drag == dsSizeBR)
+            r.Bottom = std::min(r.Bottom, bottomEdge);
+    } else if (drag == dsSizeR || drag == dsSizeBR) {
+        r.Right = std::min(r.Right, rightEdge);
+        r.Bottom = o.Bottom + (r.Right - o.Right) * Y / X;
+        if (r.Bottom > bottomEdge) {
+            r.Bottom = bottomEdge;
+            r.Right = r.Left + prevW;
+        }
+    } else if (drag == dsSizeL || drag == dsSizeTL) {
+        r.Left = std::max(r.Left, leftEdge);
+        r.Top = o.Top - (o.Left - r.Left) * Y / X;
+        if (r.Top < topEdge) {
+            r.Top = topEdge;
+            r.Left = r.Right - prevW;
+        }
+    } else if (drag == dsSizeT || drag == dsSizeTR) {
+        r.Top = std::max(r.Top, topEdge);
+        r.Right = o.Right + (o.Top - r.Top) * X / Y;
+        if (r.Right > rightEdge) {
+            r.Right = rightEdge;
+            r.Top = r.Bottom - prevH;
+        }
+    } else { // the bottom side or the bottom-left corner
+        if (r.Bottom > bottomEdge)
+            r.Bottom = r.Top + prevH;
+        r.Left = o.Left + (o.Bottom - r.Bottom) * X / Y;
+        if (r.Left < leftEdge) {
+            r.Left = leftEdge;
+            r.Bottom = r.Top + prevH;
+        }
+    }
+
+    const double zoom = view.zoom > 0 ? view.zoom : 1.0;
+    return {std::max(0.0, (r.Left - view.offsetX) / zoom), std::max(0.0, (r.Top - view.offsetY) / zoom),
+            std::min(double(view.picture.width()), (r.Right - view.offsetX) / zoom),
+            std::min(double(view.picture.height()), (r.Bottom - view.offsetY) / zoom)};
+}
+
 QSize selectionSize(const TFloatRect& r)
 {
     return QSize(roundHalfEven32(r.Right - r.Left), roundHalfEven32(r.Bottom - r.Top));

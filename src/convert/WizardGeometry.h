@@ -27,6 +27,23 @@ QRect toRect(const TFloatRect& r);
 // ratio X:Y, centred, as the rubber band shows it on a view zoomed by `zoom`.
 TFloatRect SetRubberFull(const QSize& picture, double zoom, bool fixedFormat, int X, int Y);
 
+// Where the picture lies in the wizard's first view, in view pixels.
+struct TRubberView {
+    double offsetX = 0, offsetY = 0; // the picture's top-left corner (the scroll offset)
+    double shownWidth = 0, shownHeight = 0; // the displayed (zoomed) picture
+    double zoom = 1;
+    QSize picture; // the loaded picture
+};
+
+// A drag step of the crop band over the picture. `newLocation` comes in as the
+// drag proposes it and leaves corrected: a hidden band does not change; a moved
+// band keeps its size and is pushed back inside the picture; in free format a
+// dragged side stops at the picture's edge; in fixed format the band keeps the
+// ratio X:Y, growing from the side or corner dragged. `SelectionRect` is the
+// selection before this step (picture pixels); the result is the new one.
+TFloatRect RubberResize(const TFloatRect& oldLocation, TFloatRect& newLocation, TDragState drag, bool visible,
+                        bool fixedFormat, int X, int Y, const TFloatRect& SelectionRect, const TRubberView& view);
+
 // Width and height of a selection as the wizard shows and crops it: rounded.
 QSize selectionSize(const TFloatRect& r);
 

@@ -53,6 +53,46 @@ TEST(ConvGeometry, SelectionOfTheWholePicture)
     EXPECT_EQ(selectionSize(TFloatRect{0.7, 1.2, 10.9, 5.99}), QSize(10, 5));
 }
 
+TEST(ConvGeometry, CropBandDragsStayInsideThePictureAndKeepTheRatio)
+{
+    // A 400 x 180 picture shown at zoom 0.5 (200 x 90) with the view scrolled to (10, 20).
+    const TRubberView view{10, 20, 200, 90, 0.5, QSize(400, 180)};
+    const TFloatRect band{10, 20, 110, 70};        // view pixels
+    const TFloatRect selection{0, 0, 200, 100};    // picture pixels, the band's last accepted size
+    struct Case {
+        const char* what;
+        TDragState drag;
+        bool fixed;
+        TFloatRect proposed, expected;
+    } cases[] = {
+        {"move keeps its size, pushed back at the right", dsMove, false, {150, 30, 250, 80}, {110, 30, 210, 80}},
+        {"move pushed back at the top", dsMove, true, {20, 0, 120, 50}, {20, 20, 120, 70}},
+        {"free: a dragged side stops at the edge", dsSizeR, false, {10, 20, 300, 70}, {10, 20, 210, 70}},
+        {"free: corner", dsSizeTL, false, {-5, 0, 110, 70}, {10, 20, 110, 70}},
+        {"fixed 2:1, right side grows the bottom", dsSizeR, true, {10, 20, 130, 70}, {10, 20, 130, 80}},
+        {"fixed, too low: bottom at the edge, width back to the last size", dsSizeBR, true, {10, 20, 200, 70},
+         {10, 20, 110, 110}},
+        {"fixed, left side grows the top", dsSizeL, true, {0, 20, 110, 70}, {10, 20, 110, 70}},
+        {"fixed, top side grows the right", dsSizeT, true, {10, 10, 110, 70}, {10, 20, 110, 70}},
+        {"fixed, bottom side moves the left", dsSizeB, true, {10, 20, 110, 60}, {30, 20, 110, 60}},
+    };
+    for (const Case& c : cases) {
+        TFloatRect location = c.proposed;
+        RubberResize(band, location, c.drag, true, c.fixed, 2, 1, selection, view);
+        EXPECT_EQ(location, c.expected) << c.what << ": " << location.Left << "," << location.Top << ","
+                                        << location.Right << "," << location.Bottom;
+    }
+    // The selection is the band in picture pixels, never outside the picture.
+    TFloatRect moved{150, 30, 250, 80};
+    EXPECT_EQ(RubberResize(band, moved, dsMove, true, false, 2, 1, selection, view), (TFloatRect{200, 20, 400, 120}));
+    TFloatRect grown{10, 20, 110, 200};
+    EXPECT_EQ(RubberResize(band, grown, dsSizeB, true, false, 2, 1, selection, view), (TFloatRect{0, 0, 200, 180}));
+    // A hidden band refuses the change.
+    TFloatRect hidden{0, 0, 5, 5};
+    EXPECT_EQ(RubberResize(band, hidden, dsSizeR, false, false, 2, 1, selection, view), selection);
+    EXPECT_EQ(hidden, band);
+}
+
 TEST(ConvGeometry, DesignSizePanelColour)
 {
     const TColorKey green = makeColorKey(157, 255, 145), red = makeColorKey(255, 191, 184),
