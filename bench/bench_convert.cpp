@@ -138,6 +138,7 @@ int main(int argc, char** argv)
         c.ResamplePreAdjustments();
         times.lap("crop");
         c.applyAdjustments(0, 100, 100);
+        c.prepareGhost(); // in the background, as the command line does
         times.lap("adjust (neutral)");
         c.computePreview(cells);
         times.lap("resample + count colours");

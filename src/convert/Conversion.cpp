@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
+#include "files/TsdFile.h"
 
 #include <algorithm>
 
@@ -143,6 +144,31 @@ void TConversion::setLevelDithering(double x)
         Dithering(colors.maxcolors);
 }
 
+namespace {
+
+TConversion::TGhost startGhost(const QImage& adjusted)
+{
+    TConversion::TGhost g;
+    g.picture = std::async(std::launch::async, ghostPicture, adjusted).share();
+    g.png = std::async(std::launch::async, [picture = g.picture] { return encodeGhostPicture(picture.get()); }).share();
+    return g;
+}
+
+} // namespace
+
+void TConversion::prepareGhost()
+{
+    preparedGhost_ = startGhost(ImageAdjustment);
+    preparedFor_ = ImageAdjustment.cacheKey();
+}
+
+TConversion::TGhost TConversion::ghost() const
+{
+    if (preparedGhost_.picture.valid() && preparedFor_ == ImageAdjustment.cacheKey())
+        return preparedGhost_;
+    return startGhost(ImageAdjustment);
+}
+
 int requestedCells(const TConversionSettings& s)
 {
     if (s.fixedFormat)
@@ -179,6 +205,7 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
                                 .arg(picture.height()));
     c.ResamplePreAdjustments();
     c.applyAdjustments(s.brightness, s.contrast, s.saturation);
+    c.prepareGhost(); // made while the colours are worked out
 
     const QSize adjusted = c.ImageAdjustment.size();
     const int largest = std::min(std::max(adjusted.width(), adjusted.height()), kMaxDesignSide);

@@ -6,15 +6,14 @@
 #include "core/Workspace.h"
 
 #include <QFileInfo>
-#include <future>
 
 namespace tessaro {
 
 int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, int gridTenths,
                                 const QString& symbolSetName, const QString& pictureFileName)
 {
-    // The ghost picture is scaled while the program starts afresh and counts.
-    std::future<QImage> ghost = std::async(std::launch::async, ghostPicture, conversion.ImageAdjustment);
+    // The ghost picture is scaled and compressed while the program starts afresh and counts.
+    const TConversion::TGhost ghost = conversion.ghost();
     ws.reinitialise();
     const TLayer& cells = conversion.ImageFinal;
     // The empty chart of that size: header, the palette's colours, layers, symbols.
@@ -22,12 +21,12 @@ int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, i
     TStitch& st = *ws.Stitch;
     TPattern& p = ws.Pattern;
     st.fileMode = fmConvert;
+    p.setGhost(ghost.picture.get(), ghost.png);
 
     p.FinalBitmap = cells;
     if (!cells.isEmpty())
         st.SetDrawColor(cells.pixel(0, 0));
     const int failures = CalcColorUsage(st, p);
-    p.GhostBitmap = ghost.get();
     p.convertedFrom = pictureFileName;
 
     if (!pictureFileName.isEmpty()) {

@@ -3,10 +3,12 @@
 #include "ColorTypes.h"
 #include "Types.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QRect>
 #include <cstdint>
+#include <future>
 #include <vector>
 
 namespace tessaro {
@@ -74,6 +76,17 @@ public:
     // picture beside the chart as a PNG, but never over this file: a chart
     // converted from photo.png and saved as photo.tsdp must not replace the photo.
     QString convertedFrom;
+    // The ghost picture compressed as PNG ahead of a save (a conversion starts
+    // it); used while GhostPngKey is GhostBitmap's cache key.
+    std::shared_future<QByteArray> GhostPng;
+    qint64 GhostPngKey = 0;
+    // A new ghost picture (null: none), with its PNG when one is being made.
+    void setGhost(const QImage& picture, std::shared_future<QByteArray> png = {})
+    {
+        GhostBitmap = picture;
+        GhostPngKey = png.valid() ? picture.cacheKey() : 0;
+        GhostPng = std::move(png);
+    }
     // The colour list shows every colour of the table, or only the used ones.
     bool showAllColors = true;
     TSortMethod arrColorsSortMethod = smPalette;

@@ -126,7 +126,7 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     ResetGUI();
     st.Title = st.DefaultTitle;
     st.comment.clear();
-    Pattern.GhostBitmap = QImage();
+    Pattern.setGhost(QImage());
     Pattern.convertedFrom.clear();
     Pattern.BackStitches.clear();
 

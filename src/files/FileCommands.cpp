@@ -51,11 +51,11 @@ void OpenFile(TWorkspace& ws, const QString& fileName)
     st->FileNameAssigned = true;
 
     // A picture of the same name beside the file is the chart's ghost picture.
-    ws.Pattern.GhostBitmap = QImage();
+    ws.Pattern.setGhost(QImage());
     const QString ghost = ghostFileName(fileName);
     if (QFileInfo(ghost).isFile()) {
         try {
-            ws.Pattern.GhostBitmap = loadPicture(ghost);
+            ws.Pattern.setGhost(loadPicture(ghost));
         } catch (const ETessaroError&) {
             // An unreadable picture leaves the chart without a ghost.
         }

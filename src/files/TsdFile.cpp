@@ -332,10 +332,7 @@ QString ghostFileName(const QString& chartFileName)
     return f.path() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(".png");
 }
 
-namespace {
-
-// The ghost picture as PNG bytes; empty when it cannot be encoded.
-QByteArray encodeGhost(const QImage& ghost)
+QByteArray encodeGhostPicture(const QImage& ghost)
 {
     QByteArray png;
     QBuffer buffer(&png);
@@ -345,6 +342,16 @@ QByteArray encodeGhost(const QImage& ghost)
     if (!writer.write(ghost))
         png.clear();
     return png;
+}
+
+namespace {
+
+// The ghost picture's PNG: the one compressed ahead when it is still the same picture.
+std::shared_future<QByteArray> ghostPng(const TPattern& pattern)
+{
+    if (pattern.GhostPng.valid() && pattern.GhostPngKey == pattern.GhostBitmap.cacheKey())
+        return pattern.GhostPng;
+    return std::async(std::launch::async, encodeGhostPicture, pattern.GhostBitmap).share();
 }
 
 } // namespace
@@ -357,9 +364,9 @@ void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
     const bool withGhost = !pattern.GhostBitmap.isNull()
         && (source.isEmpty() || QFileInfo(ghost).canonicalFilePath() != source);
     // The ghost picture is compressed while the chart is built and written.
-    std::future<QByteArray> png;
+    std::shared_future<QByteArray> png;
     if (withGhost)
-        png = std::async(std::launch::async, encodeGhost, pattern.GhostBitmap);
+        png = ghostPng(pattern);
     writeFileAtomically(fileName, buildTSD(stitch, pattern));
     if (!withGhost)
         return;

@@ -4,6 +4,7 @@
 #include "core/Types.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,8 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern);
 // Writes a chart file atomically: on failure the previous file is intact. A
 // chart with a ghost picture also writes it beside the file as a PNG picture.
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName);
+// A ghost picture as the PNG bytes saving writes; empty when it cannot be encoded.
+QByteArray encodeGhostPicture(const QImage& ghost);
 // The ghost picture beside a chart file: its name with the extension ".png".
 QString ghostFileName(const QString& chartFileName);
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area);
