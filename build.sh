@@ -2,6 +2,8 @@
 # One-stop set-up for a fresh Debian 12 machine.
 #   ./build.sh run [CHART]  install what is needed, build, install, start Tessaro
 #   ./build.sh test         install what is needed, build, run every test
+#   ./build.sh packages [PACKAGE ...]
+#                           install what the build needs and the packages named
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,8 +58,13 @@ test)
     cd "$build_dir"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
     ;;
+packages)
+    # A script that needs more (the benchmarks) names its packages here.
+    packages="$packages $*"
+    install_packages
+    ;;
 *)
-    echo "usage: $0 run [CHART] | test" >&2
+    echo "usage: $0 run [CHART] | test | packages [PACKAGE ...]" >&2
     exit 2
     ;;
 esac

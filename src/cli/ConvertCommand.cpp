@@ -21,7 +21,7 @@ const char* const kUsage =
     "usage: tessaro-cli convert PICTURE -o CHART.tsdp [options]\n"
     "  --palette NAME       palette of thread colours (default: the program's default palette)\n"
     "  --symbols NAME       symbol set (default: the program's default symbol set)\n"
-    "  --cells N            cells on the larger side (default 100)\n"
+    "  --cells N            cells on the larger side (default 100, or fewer for a smaller picture)\n"
     "  --grid MM            planned grid size in mm, 2.0 to 10.0 (default: the program's setting)\n"
     "  --crop L,T,R,B       part of the picture to use, in picture pixels (default: all of it)\n"
     "  --brightness B       -255 to 255 (default 0)\n"
@@ -137,8 +137,10 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         // unless cropped) and gives the size in cells.
         TConversionSettings settings = conversionDefaults(st);
         settings.fixedFormat = false;
-        if (cells)
+        if (cells) {
             settings.cells = *cells;
+            settings.exactCells = true; // a size the picture cannot give is refused
+        }
         if (gridTenths)
             settings.gridTenths = *gridTenths;
         if (!palette.isNull())

@@ -63,6 +63,10 @@ void applyColorMatrix(QImage& picture, const TColorMatrix& matrix)
     }
     const int w = picture.width();
     uchar* bits = picture.bits(); // detach once, before the threads share it
+    if (!bits) {
+        picture = QImage(); // no memory for the copy: the caller reports it
+        return;
+    }
     const qsizetype stride = picture.bytesPerLine();
     parallelChunks(picture.height(), 64, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {

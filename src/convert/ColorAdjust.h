@@ -30,6 +30,7 @@ private:
 TColorMatrix adjustmentMatrix(int brightness, int contrast, int saturation);
 
 // Applies the matrix to every pixel, each channel rounded and clamped to 0..255.
+// The picture becomes null when there is no memory for its own copy.
 void applyColorMatrix(QImage& picture, const TColorMatrix& matrix);
 
 } // namespace tessaro

@@ -5,8 +5,10 @@
 #include "WizardGeometry.h"
 
 #include "core/Errors.h"
+#include "core/Numbers.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
+#include "files/TsdFile.h"
 
 #include <algorithm>
 
@@ -16,6 +18,8 @@ namespace {
 
 QImage newPicture(const QSize& size)
 {
+    if (size.isEmpty())
+        return QImage(); // an empty selection: nothing to allocate
     QImage p(size, QImage::Format_RGB32);
     if (p.isNull())
         throw ETessaroError(tessaro::tr("Out of Memory. Picture is very big!"));
@@ -40,7 +44,12 @@ TLayer keysOf(const QImage& picture)
 void TConversion::ResamplePreAdjustments()
 {
     const QSize size = selectionSize(SelectionRect);
-    if (preAdjustmentsBitmap.size() != size)
+    if (toRect(SelectionRect) == OriginalBitmap.rect() && size == OriginalBitmap.size()) {
+        // The whole picture at scale 1: the resampled copy would equal it pixel for pixel.
+        preAdjustmentsBitmap = OriginalBitmap;
+        return;
+    }
+    if (preAdjustmentsBitmap.size() != size || !preAdjustmentsBitmap.isDetached())
         preAdjustmentsBitmap = newPicture(size);
     ExecuteResample(OriginalBitmap, preAdjustmentsBitmap, toRect(SelectionRect), preAdjustmentsBitmap.rect(), false,
                     false);
@@ -50,19 +59,33 @@ void TConversion::applyAdjustments(int brightness, int contrast, int saturation)
 {
     Matrix = adjustmentMatrix(std::clamp(brightness, -255, 255), std::clamp(contrast, 0, 255),
                               std::clamp(saturation, 0, 255));
-    ImageAdjustment = preAdjustmentsBitmap.copy();
+    // Shared until the matrix changes a pixel (neutral settings change none).
+    ImageAdjustment = preAdjustmentsBitmap;
+    applyColorMatrix(ImageAdjustment, Matrix);
     if (ImageAdjustment.isNull() && !preAdjustmentsBitmap.isNull())
         throw ETessaroError(tessaro::tr("Out of Memory. Picture is very big!"));
-    applyColorMatrix(ImageAdjustment, Matrix);
 }
 
 void TConversion::computePreview(int cells)
 {
+    if (ImageAdjustment.isNull()) {
+        ImageResized = QImage();
+        loadUsedColorsOnce();
+        return;
+    }
     const int n = std::max(1, cells);
     const QRect target = GetScaledRect(ImageAdjustment.size(), QSize(n, n));
     ImageResized = newPicture(target.size());
     ExecuteResample(ImageAdjustment, ImageResized, ImageAdjustment.rect(), ImageResized.rect(), false, false);
+    loadUsedColorsOnce();
+}
+
+void TConversion::loadUsedColorsOnce()
+{
+    if (countedPicture_ != 0 && countedPicture_ == ImageResized.cacheKey())
+        return;
     loadUsedColors(ImageResized, colors.usedColorsDictionary);
+    countedPicture_ = ImageResized.cacheKey();
 }
 
 void TConversion::ComboPalettesChange(const TPalette& palette, const QString& name, int symbolCount)
@@ -87,7 +110,7 @@ void TConversion::Dithering(int N)
 {
     if (N < 1)
         throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
-    loadUsedColors(ImageResized, colors.usedColorsDictionary);
+    loadUsedColorsOnce();
     const TDitheringMatrix* kernel = ditheringMatrixOf(method);
     if (!kernel) {
         mapImageColorsToPalette(colors, intensity);
@@ -104,6 +127,46 @@ void TConversion::Dithering(int N)
     CommonDithering(bm, colors.ReducedpaletteColors, *kernel, colors.FLevelDithering, progress);
     colorsAfterDithering = FillPaletteDic(bm, colors.ReducedpaletteColors);
     ImageFinal = std::move(bm);
+}
+
+void TConversion::changeIntensity(int position)
+{
+    intensity = std::clamp(position, 0, 100);
+    setLevelDithering(colors.MaxLevelDithering * (100 - intensity) / 100);
+}
+
+void TConversion::setLevelDithering(double x)
+{
+    if (roundHalfEven(x * 10) == roundHalfEven(colors.FLevelDithering * 10))
+        return;
+    colors.FLevelDithering = x;
+    if (method != dmNone)
+        Dithering(colors.maxcolors);
+}
+
+namespace {
+
+TConversion::TGhost startGhost(const QImage& adjusted)
+{
+    TConversion::TGhost g;
+    g.picture = std::async(std::launch::async, ghostPicture, adjusted).share();
+    g.png = std::async(std::launch::async, [picture = g.picture] { return encodeGhostPicture(picture.get()); }).share();
+    return g;
+}
+
+} // namespace
+
+void TConversion::prepareGhost()
+{
+    preparedGhost_ = startGhost(ImageAdjustment);
+    preparedFor_ = ImageAdjustment.cacheKey();
+}
+
+TConversion::TGhost TConversion::ghost() const
+{
+    if (preparedGhost_.picture.valid() && preparedFor_ == ImageAdjustment.cacheKey())
+        return preparedGhost_;
+    return startGhost(ImageAdjustment);
 }
 
 int requestedCells(const TConversionSettings& s)
@@ -142,12 +205,13 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
                                 .arg(picture.height()));
     c.ResamplePreAdjustments();
     c.applyAdjustments(s.brightness, s.contrast, s.saturation);
+    c.prepareGhost(); // made while the colours are worked out
 
     const QSize adjusted = c.ImageAdjustment.size();
     const int largest = std::min(std::max(adjusted.width(), adjusted.height()), kMaxDesignSide);
     const int smallest = std::min(2, largest);
     int cells = requestedCells(s);
-    if (s.fixedFormat)
+    if (s.fixedFormat || !s.exactCells)
         cells = std::clamp(cells, smallest, largest); // the size slider stops at its ends
     else if (cells < smallest || cells > largest)
         throw ETessaroError(tessaro::tr("The larger side of this picture can have %1 to %2 cells.")

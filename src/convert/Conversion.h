@@ -7,7 +7,9 @@
 #include "core/Pattern.h"
 #include "edit/Selection.h" // TFloatRect
 
+#include <QByteArray>
 #include <QImage>
+#include <future>
 
 namespace tessaro {
 
@@ -61,12 +63,36 @@ public:
     void BitBtnUpdtColorPreviewClick();
     // Draws the result for N colours with the current method.
     void Dithering(int N);
+
+    // Starts making the ghost picture of the adjusted picture and its PNG in the
+    // background, for a Finish that comes without further adjustments.
+    void prepareGhost();
+    struct TGhost {
+        std::shared_future<QImage> picture;
+        std::shared_future<QByteArray> png;
+    };
+    // The ghost picture (and its PNG) of the current adjusted picture: the
+    // prepared one when it still matches, else started now.
+    TGhost ghost() const;
+    // The intensity bar was let go at `position` (0..100): the threshold follows
+    // it, and a dithered result is drawn again when the threshold changed in its
+    // first decimal.
+    void changeIntensity(int position);
+    void setLevelDithering(double x);
+
+private:
+    // Counts the colours of the step-3 picture unless they were counted from
+    // this very picture already (the count would come out the same).
+    void loadUsedColorsOnce();
+    qint64 countedPicture_ = 0; // cache key of the picture last counted
+    TGhost preparedGhost_;
+    qint64 preparedFor_ = 0; // cache key of the adjusted picture it was made from
 };
 
 // Runs every step headless with the given settings on a loaded picture, the way
 // the wizard does with its defaults untouched. Throws ETessaroError with a
 // translated message on settings that cannot be used (unknown palette or symbol
-// set, fewer than 1 colour, a crop outside the picture, a size out of range).
+// set, fewer than 1 colour, a crop outside the picture, an exact size out of range).
 TConversion runConversion(const QImage& picture, const TConversionSettings& settings, const TStitch& stitch,
                           const TConversionProgress& progress = {});
 

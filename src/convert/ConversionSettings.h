@@ -29,7 +29,10 @@ struct TConversionSettings {
     int saturation = 100; // percent, 0..255
 
     // Step 3: cells on the larger side; in fixed format derived from the plan.
+    // Like the wizard's slider, a size beyond what the picture allows stops at
+    // the nearest end, unless `exactCells` asks to refuse it instead.
     int cells = 100;
+    bool exactCells = false;
 
     // Step 4.
     QString palette;

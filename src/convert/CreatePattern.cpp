@@ -12,6 +12,8 @@ namespace tessaro {
 int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, int gridTenths,
                                 const QString& symbolSetName, const QString& pictureFileName)
 {
+    // The ghost picture is scaled and compressed while the program starts afresh and counts.
+    const TConversion::TGhost ghost = conversion.ghost();
     ws.reinitialise();
     const TLayer& cells = conversion.ImageFinal;
     // The empty chart of that size: header, the palette's colours, layers, symbols.
@@ -20,12 +22,14 @@ int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, i
     TPattern& p = ws.Pattern;
     st.fileMode = fmConvert;
     ws.g.openedPicture = true;
+    p.setGhostBitmap(ghost.picture.get(), ghost.png);
 
     p.FinalBitmap = cells;
     if (!cells.isEmpty())
         st.SetDrawColor(cells.pixel(0, 0));
     const int failures = CalcColorUsage(st, p);
     p.setGhostBitmap(ghostPicture(conversion.ImageAdjustment));
+    p.convertedFrom = pictureFileName;
 
     if (!pictureFileName.isEmpty()) {
         const QFileInfo f(pictureFileName);

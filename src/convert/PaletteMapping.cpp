@@ -98,6 +98,7 @@ void loadUsedColors(const QImage& ImageResized, TColorTable& usedColorsDictionar
             ++counts[size_t(p)];
         }
     }
+    usedColorsDictionary.reserve(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         TColorInfo info;
         info.colorCount = counts[i];
@@ -124,12 +125,10 @@ void mapImageColorsToPalette(TConversionColors& c, int intensity)
     c.Deltas.clear();
     // The searches are independent: the new ones run side by side, and every
     // result is applied in the table's order.
-    std::vector<std::pair<TColorKey, TColorInfo*>> used;
     std::vector<TColorKey> missing;
-    used.reserve(c.usedColorsDictionary.size());
-    for (auto& [key, info] : c.usedColorsDictionary) {
-        used.emplace_back(key, &info);
-        if (!c.nearestCache.contains(key))
+    for (const auto& [key, info] : c.usedColorsDictionary) {
+        (void)info;
+        if (!c.nearestCache.find(key))
             missing.push_back(key);
     }
     if (!missing.empty()) {
@@ -140,19 +139,22 @@ void mapImageColorsToPalette(TConversionColors& c, int intensity)
                 answers[size_t(i)] = search.find(missing[size_t(i)]);
         });
         for (size_t i = 0; i < missing.size(); ++i)
-            c.nearestCache.emplace(missing[i], answers[i]);
+            c.nearestCache.add(missing[i], answers[i]);
     }
-    for (size_t i = 0; i < used.size(); ++i) {
-        const auto& a = c.nearestCache.at(used[i].first);
+    const auto palette = c.PaletteColors.begin(); // answers name palette entries by position
+    double largest = 0;
+    for (auto& [key, info] : c.usedColorsDictionary) {
+        const TNearestColorSearch::TAnswer& a = *c.nearestCache.find(key);
         if (a.key == kNoColor)
             continue; // an empty palette maps nothing
-        used[i].second->matchColor = a.key;
-        c.PaletteColors.at(a.key).colorCount += used[i].second->colorCount;
-        if (!a.exact)
+        info.matchColor = a.key;
+        (palette + a.order)->second.colorCount += info.colorCount;
+        if (!a.exact) {
             c.Deltas.push_back(a.distance);
+            largest = std::max(largest, a.distance);
+        }
     }
-    std::sort(c.Deltas.begin(), c.Deltas.end());
-    c.MaxLevelDithering = c.Deltas.empty() ? 0.0 : c.Deltas.back();
+    c.MaxLevelDithering = largest;
     setLevelForIntensity(c, intensity);
 }
 

@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace tessaro {
@@ -22,14 +21,14 @@ struct TConversionColors {
     TColorTable usedColorsDictionary; // every colour of the step-3 picture: pixel count, nearest palette colour
     TColorTable PaletteColors;        // the chosen palette: mapped pixel counts (accumulated), nearest kept colour
     TColorTable ReducedpaletteColors; // the kept colours
-    std::vector<double> Deltas;       // distances of the inexact picture-to-palette matches, ascending
+    std::vector<double> Deltas;       // distances of the inexact picture-to-palette matches
     double MaxLevelDithering = 0;     // the largest of them
     double FLevelDithering = 0;       // the dithering threshold for the intensity
     int MColors = 0;                  // most colours that may be requested
     int maxcolors = 0;                // colours requested
     // Nearest palette colour of each picture colour met so far; valid while
     // PaletteColors holds the same palette (loadPaletteColors empties it).
-    std::unordered_map<TColorKey, TNearestColorSearch::TAnswer> nearestCache;
+    TNearestCache nearestCache;
 };
 
 // Counts every pixel of the step-3 picture by colour key (alpha dropped), in the
@@ -42,8 +41,8 @@ void loadPaletteColors(const TPalette& palette, TConversionColors& c);
 
 // Maps every picture colour to its nearest palette colour and adds its count to
 // that palette colour (on top of what earlier mappings added). Records the
-// distances, the largest as MaxLevelDithering, and the threshold for the
-// intensity position (0..100).
+// distances (in the picture's colour order; only the largest is used, as
+// MaxLevelDithering) and the threshold for the intensity position (0..100).
 void mapImageColorsToPalette(TConversionColors& c, int intensity);
 
 // Sets the dithering threshold for an intensity position: 0 gives the largest

@@ -71,11 +71,10 @@ std::vector<TTaps> buildTaps(int srcStart, int srcLen, int dstLen, int bitmapLen
     return taps;
 }
 
-struct TPixelF {
-    float c[4];
-};
+// Four channels in one vector register (SSE2 on every x86-64).
+typedef float TPixelF __attribute__((vector_size(16)));
 
-inline uint32_t packPixel(const float* acc)
+inline uint32_t packPixel(TPixelF acc)
 {
     uint32_t out = 0;
     for (int k = 0; k < 4; ++k) {
@@ -88,9 +87,10 @@ inline uint32_t packPixel(const float* acc)
 // Channels of one source row as floats, for the horizontal pass.
 void unpackRow(const uint32_t* row, int x0, int x1, TPixelF* out)
 {
-    for (int x = x0; x < x1; ++x)
-        for (int k = 0; k < 4; ++k)
-            out[x - x0].c[k] = float((row[x] >> (8 * k)) & 0xFF);
+    for (int x = x0; x < x1; ++x) {
+        const uint32_t p = row[x];
+        out[x - x0] = TPixelF{float(p & 0xFF), float((p >> 8) & 0xFF), float((p >> 16) & 0xFF), float(p >> 24)};
+    }
 }
 
 void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect& dr, const QRect& visible)
@@ -111,44 +111,47 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
     }
     for (int j = vy0; j < vy1; ++j)
         maxV = std::max(maxV, vTaps[size_t(j)].weights.size());
+    // Detached once here: the threads below only write their own rows.
+    uchar* rows = dst.bits();
+    const qsizetype stride = dst.bytesPerLine();
 
     parallelChunks(vy1 - vy0, 16, [&](int begin, int end) {
         // Horizontally filtered source rows, kept while the vertical taps need them.
         const size_t ringSize = maxV + 1;
-        std::vector<float> ring(ringSize * size_t(outW) * 4);
+        std::vector<TPixelF> ring(ringSize * size_t(outW));
         std::vector<int> ringRow(ringSize, -1);
         std::vector<TPixelF> line(size_t(cx1 - cx0));
-        std::vector<float> acc(size_t(outW) * 4);
-        auto filteredRow = [&](int y) -> const float* {
+        std::vector<TPixelF> acc(static_cast<size_t>(outW));
+        auto filteredRow = [&](int y) -> const TPixelF* {
             const size_t slot = size_t(y) % ringSize;
-            float* out = ring.data() + slot * size_t(outW) * 4;
+            TPixelF* out = ring.data() + slot * size_t(outW);
             if (ringRow[slot] == y)
                 return out;
             ringRow[slot] = y;
             unpackRow(reinterpret_cast<const uint32_t*>(src.constScanLine(y)), cx0, cx1, line.data());
             for (int i = vx0; i < vx1; ++i) {
                 const TTaps& t = hTaps[size_t(i)];
-                float a[4] = {0, 0, 0, 0};
+                TPixelF a = {0, 0, 0, 0};
                 const TPixelF* p = line.data() + (t.first - cx0);
+                const float* w = t.weights.data();
                 for (size_t k = 0; k < t.weights.size(); ++k)
-                    for (int c = 0; c < 4; ++c)
-                        a[c] += t.weights[k] * p[k].c[c];
-                std::copy(a, a + 4, out + size_t(i - vx0) * 4);
+                    a += w[k] * p[k];
+                out[i - vx0] = a;
             }
             return out;
         };
         for (int j = vy0 + begin; j < vy0 + end; ++j) {
             const TTaps& t = vTaps[size_t(j)];
-            std::fill(acc.begin(), acc.end(), 0.0f);
+            std::fill(acc.begin(), acc.end(), TPixelF{0, 0, 0, 0});
             for (size_t k = 0; k < t.weights.size(); ++k) {
                 const float w = t.weights[k];
-                const float* row = filteredRow(t.first + int(k));
+                const TPixelF* row = filteredRow(t.first + int(k));
                 for (size_t x = 0; x < acc.size(); ++x)
                     acc[x] += w * row[x];
             }
-            auto* out = reinterpret_cast<uint32_t*>(dst.scanLine(dr.top() + j)) + dr.left() + vx0;
+            auto* out = reinterpret_cast<uint32_t*>(rows + qsizetype(dr.top() + j) * stride) + dr.left() + vx0;
             for (int x = 0; x < outW; ++x)
-                out[x] = packPixel(acc.data() + size_t(x) * 4);
+                out[x] = packPixel(acc[size_t(x)]);
         }
     });
 }

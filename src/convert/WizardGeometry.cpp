@@ -47,83 +47,77 @@ TFloatRect SetRubberFull(const QSize& picture, double zoom, bool fixedFormat, in
     return {dx, dy, std::min(w + dx, W), std::min(h + dy, H)};
 }
 
-TFloatRect wizardRubberResize(const TFloatRect& old, TFloatRect n, TDragState drag, const TFloatRect& e,
-                              QSizeF lastSize, bool fixedFormat, int X, int Y)
+TFloatRect RubberResize(const TFloatRect& oldLocation, TFloatRect& newLocation, TDragState drag, bool visible,
+                        bool fixedFormat, int X, int Y, const TFloatRect& SelectionRect, const TRubberView& view)
 {
-    if (drag == dsMove) {
-        // The size stays; an edge that is crossed pushes the band back.
-        const double w = old.Right - old.Left, h = old.Bottom - old.Top;
-        n.Left = std::max(e.Left, std::min(n.Left, e.Right - w));
-        n.Top = std::max(e.Top, std::min(n.Top, e.Bottom - h));
-        n.Right = n.Left + w;
-        n.Bottom = n.Top + h;
-        return n;
+    if (!visible) {
+        newLocation = oldLocation;
+        return SelectionRect;
     }
-    const bool left = drag == dsSizeL || drag == dsSizeTL || drag == dsSizeBL;
-    const bool top = drag == dsSizeT || drag == dsSizeTL || drag == dsSizeTR;
-    const bool right = drag == dsSizeR || drag == dsSizeTR || drag == dsSizeBR;
-    const bool bottom = drag == dsSizeB || drag == dsSizeBL || drag == dsSizeBR;
-    if (!fixedFormat || X <= 0 || Y <= 0) {
-        if (left)
-            n.Left = std::max(n.Left, e.Left);
-        if (top)
-            n.Top = std::max(n.Top, e.Top);
-        if (right)
-            n.Right = std::min(n.Right, e.Right);
-        if (bottom)
-            n.Bottom = std::min(n.Bottom, e.Bottom);
-        return n;
-    }
-    // The planned ratio: one rule per side, the corners follow the side
-    // they share with the rule.
-    const double ratio = double(Y) / X;
-    switch (drag) {
-    case dsSizeR:
-    case dsSizeBR:
-        n.Right = std::min(n.Right, e.Right);
-        n.Bottom = old.Bottom + (n.Right - old.Right) * ratio;
-        if (n.Bottom > e.Bottom) {
-            n.Bottom = e.Bottom;
-            n.Right = n.Left + lastSize.width();
-        }
-        break;
-    case dsSizeL:
-    case dsSizeTL:
-        n.Left = std::max(n.Left, e.Left);
-        n.Top = old.Top - (old.Left - n.Left) * ratio;
-        if (n.Top < e.Top) {
-            n.Top = e.Top;
-            n.Left = n.Right - lastSize.width();
-        }
-        break;
-    case dsSizeT:
-    case dsSizeTR:
-        n.Top = std::max(n.Top, e.Top);
-        n.Right = old.Right + (old.Top - n.Top) / ratio;
-        if (n.Right > e.Right) {
-            n.Right = e.Right;
-            n.Top = n.Bottom - lastSize.height();
-        }
-        break;
-    default: // dsSizeB, dsSizeBL
-        if (n.Bottom > e.Bottom)
-            n.Bottom = n.Top + lastSize.height();
-        n.Left = old.Left + (old.Bottom - n.Bottom) / ratio;
-        if (n.Left < e.Left) {
-            n.Left = e.Left;
-            n.Bottom = n.Top + lastSize.height();
-        }
-        break;
-    }
-    return n;
-}
+    const double leftEdge = view.offsetX, topEdge = view.offsetY;
+    const double rightEdge = view.offsetX + view.shownWidth, bottomEdge = view.offsetY + view.shownHeight;
+    // The band's last accepted size.
+    const double prevW = (SelectionRect.Right - SelectionRect.Left) * view.zoom;
+    const double prevH = (SelectionRect.Bottom - SelectionRect.Top) * view.zoom;
+    TFloatRect& r = newLocation;
+    const TFloatRect& o = oldLocation;
 
-TFloatRect bandToSelection(const TFloatRect& b, QPointF offset, double zoom, const QSize& picture)
-{
-    const double z = zoom > 0 ? zoom : 1;
-    return {std::max(0.0, (b.Left - offset.x()) / z), std::max(0.0, (b.Top - offset.y()) / z),
-            std::min(double(picture.width()), (b.Right - offset.x()) / z),
-            std::min(double(picture.height()), (b.Bottom - offset.y()) / z)};
+    if (drag == dsMove) {
+        auto push = [](double& lo, double& hi, double min, double max) {
+            if (lo < min) {
+                hi += min - lo;
+                lo = min;
+            } else if (hi > max) {
+                lo -= hi - max;
+                hi = max;
+            }
+        };
+        push(r.Left, r.Right, leftEdge, rightEdge);
+        push(r.Top, r.Bottom, topEdge, bottomEdge);
+    } else if (!fixedFormat || X <= 0 || Y <= 0) {
+        if (drag == dsSizeL || drag == dsSizeTL || drag == dsSizeBL)
+            r.Left = std::max(r.Left, leftEdge);
+        if (drag == dsSizeT || drag == dsSizeTL || drag == dsSizeTR)
+            r.Top = std::max(r.Top, topEdge);
+        if (drag == dsSizeR || drag == dsSizeTR || drag == dsSizeBR)
+            r.Right = std::min(r.Right, rightEdge);
+        if (drag == dsSizeB || drag == dsSizeBL || drag == dsSizeBR)
+            r.Bottom = std::min(r.Bottom, bottomEdge);
+    } else if (drag == dsSizeR || drag == dsSizeBR) {
+        r.Right = std::min(r.Right, rightEdge);
+        r.Bottom = o.Bottom + (r.Right - o.Right) * Y / X;
+        if (r.Bottom > bottomEdge) {
+            r.Bottom = bottomEdge;
+            r.Right = r.Left + prevW;
+        }
+    } else if (drag == dsSizeL || drag == dsSizeTL) {
+        r.Left = std::max(r.Left, leftEdge);
+        r.Top = o.Top - (o.Left - r.Left) * Y / X;
+        if (r.Top < topEdge) {
+            r.Top = topEdge;
+            r.Left = r.Right - prevW;
+        }
+    } else if (drag == dsSizeT || drag == dsSizeTR) {
+        r.Top = std::max(r.Top, topEdge);
+        r.Right = o.Right + (o.Top - r.Top) * X / Y;
+        if (r.Right > rightEdge) {
+            r.Right = rightEdge;
+            r.Top = r.Bottom - prevH;
+        }
+    } else { // the bottom side or the bottom-left corner
+        if (r.Bottom > bottomEdge)
+            r.Bottom = r.Top + prevH;
+        r.Left = o.Left + (o.Bottom - r.Bottom) * X / Y;
+        if (r.Left < leftEdge) {
+            r.Left = leftEdge;
+            r.Bottom = r.Top + prevH;
+        }
+    }
+
+    const double zoom = view.zoom > 0 ? view.zoom : 1.0;
+    return {std::max(0.0, (r.Left - view.offsetX) / zoom), std::max(0.0, (r.Top - view.offsetY) / zoom),
+            std::min(double(view.picture.width()), (r.Right - view.offsetX) / zoom),
+            std::min(double(view.picture.height()), (r.Bottom - view.offsetY) / zoom)};
 }
 
 QSize selectionSize(const TFloatRect& r)

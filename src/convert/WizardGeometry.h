@@ -28,18 +28,22 @@ QRect toRect(const TFloatRect& r);
 // ratio X:Y, centred, as the rubber band shows it on a view zoomed by `zoom`.
 TFloatRect SetRubberFull(const QSize& picture, double zoom, bool fixedFormat, int X, int Y);
 
-// One drag step of the rubber band over the picture view. `oldBand` is where
-// the band was, `band` where the drag wants it (both in view pixels); `edges`
-// is the picture in the view and `lastSize` the last accepted selection's size
-// times the zoom. Moving keeps the size and stops at the edges; in free format
-// a dragged side stops at the edge it crosses; in fixed format the band keeps
-// the ratio X:Y of the planned size. Returns the band's new place.
-TFloatRect wizardRubberResize(const TFloatRect& oldBand, TFloatRect band, TDragState drag, const TFloatRect& edges,
-                              QSizeF lastSize, bool fixedFormat, int X, int Y);
+// Where the picture lies in the wizard's first view, in view pixels.
+struct TRubberView {
+    double offsetX = 0, offsetY = 0; // the picture's top-left corner (the scroll offset)
+    double shownWidth = 0, shownHeight = 0; // the displayed (zoomed) picture
+    double zoom = 1;
+    QSize picture; // the loaded picture
+};
 
-// The band in view pixels as a selection in picture pixels, kept inside the
-// picture of `picture` size shown at `zoom` with its top-left at `offset`.
-TFloatRect bandToSelection(const TFloatRect& band, QPointF offset, double zoom, const QSize& picture);
+// A drag step of the crop band over the picture. `newLocation` comes in as the
+// drag proposes it and leaves corrected: a hidden band does not change; a moved
+// band keeps its size and is pushed back inside the picture; in free format a
+// dragged side stops at the picture's edge; in fixed format the band keeps the
+// ratio X:Y, growing from the side or corner dragged. `SelectionRect` is the
+// selection before this step (picture pixels); the result is the new one.
+TFloatRect RubberResize(const TFloatRect& oldLocation, TFloatRect& newLocation, TDragState drag, bool visible,
+                        bool fixedFormat, int X, int Y, const TFloatRect& SelectionRect, const TRubberView& view);
 
 // Width and height of a selection as the wizard shows and crops it: rounded.
 QSize selectionSize(const TFloatRect& r);

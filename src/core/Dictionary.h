@@ -28,6 +28,13 @@ public:
         index_.clear();
     }
 
+    // Room for n entries without rehashing (for tables filled in one go).
+    void reserve(size_t n)
+    {
+        items_.reserve(n);
+        index_.reserve(n);
+    }
+
     bool contains(const K& key) const { return index_.find(key) != index_.end(); }
 
     V* find(const K& key)

@@ -3,10 +3,12 @@
 #include "ColorTypes.h"
 #include "Types.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QRect>
 #include <cstdint>
+#include <future>
 #include <vector>
 
 namespace tessaro {
@@ -66,14 +68,26 @@ public:
     std::vector<TFrenchKnot> frenchKnotes;
     std::vector<TRhode> Rhodes;
     std::vector<TColorSymbols> arrColorSymbol;
-    // The picture a converted chart came from, shown faintly behind it; null
-    // when the chart has none.
+    // The picture a conversion started from, shown faintly behind the chart
+    // (at most 1000 pixels on its larger side; the view stretches it over the
+    // whole chart). Null when the chart has none.
     const QImage& GhostBitmap() const { return fGhost; }
-    void setGhostBitmap(const QImage& picture)
+    // A new ghost picture (null: none), with its PNG when one is being made.
+    void setGhostBitmap(const QImage& picture, std::shared_future<QByteArray> png = {})
     {
         fGhost = picture;
+        GhostPngKey = png.valid() ? picture.cacheKey() : 0;
+        GhostPng = std::move(png);
         emit ghostChanged();
     }
+    // The picture file a conversion made this chart from. Saving writes the ghost
+    // picture beside the chart as a PNG, but never over this file: a chart
+    // converted from photo.png and saved as photo.tsdp must not replace the photo.
+    QString convertedFrom;
+    // The ghost picture compressed as PNG ahead of a save (a conversion starts
+    // it); used while GhostPngKey is the ghost picture's cache key.
+    std::shared_future<QByteArray> GhostPng;
+    qint64 GhostPngKey = 0;
     // The colour list shows every colour of the table, or only the used ones.
     bool showAllColors = true;
     TSortMethod arrColorsSortMethod = smPalette;

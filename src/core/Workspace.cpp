@@ -129,6 +129,7 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     st.comment.clear();
     if (!Pattern.GhostBitmap().isNull())
         Pattern.setGhostBitmap({});
+    Pattern.convertedFrom.clear();
     Pattern.BackStitches.clear();
 
     st.Colors.clear();

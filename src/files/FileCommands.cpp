@@ -1,6 +1,8 @@
 #include "FileCommands.h"
 
 #include "TsdFile.h"
+#include "convert/Picture.h"
+#include "core/Errors.h"
 #include "core/Workspace.h"
 
 #include <QFileInfo>
@@ -47,9 +49,16 @@ void OpenFile(TWorkspace& ws, const QString& fileName)
     }
     st->fileMode = fmOpen;
     st->FileNameAssigned = true;
-    const QImage ghost = loadGhostPicture(fileName);
-    if (!ghost.isNull())
-        ws.Pattern.setGhostBitmap(ghost);
+
+    // A picture of the same name beside the file is the chart's ghost picture.
+        const QString ghost = ghostFileName(fileName);
+    if (QFileInfo(ghost).isFile()) {
+        try {
+            ws.Pattern.setGhostBitmap(loadPicture(ghost));
+        } catch (const ETessaroError&) {
+            // An unreadable picture leaves the chart without a ghost.
+        }
+    }
 }
 
 bool MenuTemplateClick(TWorkspace& ws)

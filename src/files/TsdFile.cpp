@@ -10,15 +10,16 @@
 #include "core/Win1252.h"
 #include "core/Workspace.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QImageReader>
-#include <QFileInfo>
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <future>
 #include <limits>
 
 namespace tessaro {
@@ -327,31 +328,52 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
 
 QString ghostFileName(const QString& chartFileName)
 {
-    const QFileInfo fi(chartFileName);
-    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".png");
+    const QFileInfo f(chartFileName);
+    return f.path() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(".png");
 }
+
+QByteArray encodeGhostPicture(const QImage& ghost)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(80); // zlib's fastest level: two to three times quicker than the default, hardly larger
+    if (!writer.write(ghost))
+        png.clear();
+    return png;
+}
+
+namespace {
+
+// The ghost picture's PNG: the one compressed ahead when it is still the same picture.
+std::shared_future<QByteArray> ghostPng(const TPattern& pattern)
+{
+    if (pattern.GhostPng.valid() && pattern.GhostPngKey == pattern.GhostBitmap().cacheKey())
+        return pattern.GhostPng;
+    return std::async(std::launch::async, encodeGhostPicture, pattern.GhostBitmap()).share();
+}
+
+} // namespace
 
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
 {
+    const QString ghost = ghostFileName(fileName);
+    const QString source = QFileInfo(pattern.convertedFrom).canonicalFilePath();
+    // The picture the chart came from stays as it is.
+    const bool withGhost = !pattern.GhostBitmap().isNull()
+        && (source.isEmpty() || QFileInfo(ghost).canonicalFilePath() != source);
+    // The ghost picture is compressed while the chart is built and written.
+    std::shared_future<QByteArray> png;
+    if (withGhost)
+        png = ghostPng(pattern);
     writeFileAtomically(fileName, buildTSD(stitch, pattern));
-    // The ghost picture travels beside the chart.
-    if (!pattern.GhostBitmap().isNull()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!pattern.GhostBitmap().save(&buffer, "PNG"))
-            throw EFileError(tessaro::tr("Cannot write file \"%1\": %2")
-                                 .arg(ghostFileName(fileName), QStringLiteral("PNG")));
-        writeFileAtomically(ghostFileName(fileName), png);
-    }
-}
-
-QImage loadGhostPicture(const QString& chartFileName)
-{
-    QImageReader reader(ghostFileName(chartFileName));
-    if (!reader.canRead())
-        return {};
-    return reader.read(); // a damaged picture leaves the chart without one
+    if (!withGhost)
+        return;
+    const QByteArray bytes = png.get();
+    if (bytes.isEmpty())
+        throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(ghost, QStringLiteral("PNG")));
+    writeFileAtomically(ghost, bytes);
 }
 
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area)

@@ -6,6 +6,7 @@
 #include "core/Types.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -86,13 +87,13 @@ void ReadTSDFromBytes(TTsdFile& file, const QByteArray& bytes);
 QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& area);
 QByteArray buildTSD(TStitch& stitch, const TPattern& pattern);
 
-// Writes a chart file atomically: on failure the previous file is intact.
-// A chart with a ghost picture also writes it as a PNG beside the file.
+// Writes a chart file atomically: on failure the previous file is intact. A
+// chart with a ghost picture also writes it beside the file as a PNG picture.
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName);
-// The ghost picture beside a chart file: same name, ".png".
+// A ghost picture as the PNG bytes saving writes; empty when it cannot be encoded.
+QByteArray encodeGhostPicture(const QImage& ghost);
+// The ghost picture beside a chart file: its name with the extension ".png".
 QString ghostFileName(const QString& chartFileName);
-// Reads it; null when there is none or it cannot be read.
-QImage loadGhostPicture(const QString& chartFileName);
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area);
 
 // Reads a chart file and makes it the current chart of the workspace.

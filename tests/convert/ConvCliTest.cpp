@@ -46,6 +46,10 @@ struct ConvCli : CliUser {
 
 TEST_F(ConvCli, ConvertsAPictureIntoASavedChart)
 {
+    QFile source(picture);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray sourceBytes = source.readAll();
+    source.close();
     const QString chart = path("blocks.tsdp");
     const Run r = run({QStringLiteral("convert"), picture, QStringLiteral("-o"), chart, QStringLiteral("--cells"),
                        QStringLiteral("30"), QStringLiteral("--colors"), QStringLiteral("3"), QStringLiteral("--grid"),
@@ -66,6 +70,24 @@ TEST_F(ConvCli, ConvertsAPictureIntoASavedChart)
     EXPECT_EQ(cell(0, 0), cell(14, 9));
     EXPECT_EQ(cell(29, 19), cell(15, 10));
     EXPECT_NE(cell(0, 0), cell(29, 0));
+    // The program opens it as it opens any chart (usage recounted from the cells).
+    const Run opened = run({QStringLiteral("resave"), chart, path("again.tsdp")});
+    ASSERT_EQ(opened.code, 0) << opened.err.toStdString();
+    EXPECT_TRUE(opened.out.contains("(30 x 20, 3 colours used)")) << opened.out.toStdString();
+    EXPECT_EQ(QImage(path("again.png")).size(), QSize(60, 40)); // its ghost picture came along
+    // The ghost picture would be blocks.png: the picture itself, which stays untouched.
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), sourceBytes);
+
+    // Under another name the ghost picture (the adjusted picture) goes beside the chart.
+    const QString other = path("other.tsdp");
+    ASSERT_EQ(run({QStringLiteral("convert"), picture, QStringLiteral("-o"), other, QStringLiteral("--brightness"),
+                   QStringLiteral("-20")})
+                  .code,
+              0);
+    const QImage ghost(path("other.png"));
+    EXPECT_EQ(ghost.size(), QSize(60, 40));
+    EXPECT_EQ(ghost.pixel(0, 0), qRgb(180, 0, 10));
 }
 
 TEST_F(ConvCli, CropDitherAndAnotherPalette)

@@ -184,6 +184,12 @@ TEST(ConvDithering, WizardDitheringOnTheStepThreePicture)
     EXPECT_EQ(c.colorsAfterDithering, 2);
     for (uint32_t v : c.ImageFinal.values())
         EXPECT_TRUE(v == grey(0) || v == grey(255));
+    // Letting the bar go at 0 raises the threshold to 1.2 times the worst match:
+    // the ramp's errors are no longer spread, each cell takes its nearest colour.
+    c.changeIntensity(0);
+    EXPECT_DOUBLE_EQ(c.colors.FLevelDithering, c.colors.MaxLevelDithering);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(c.ImageFinal.values()[size_t(i)], ramp[size_t(i)] < grey(128) ? grey(0) : grey(255)) << i;
     // The plain method resets the intensity to 0.
     c.method = dmNone;
     c.Dithering(2);

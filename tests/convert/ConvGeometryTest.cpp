@@ -57,6 +57,46 @@ TEST(ConvGeometry, SelectionOfTheWholePicture)
     EXPECT_EQ(selectionSize(TFloatRect{0.7, 1.2, 10.9, 5.99}), QSize(10, 5));
 }
 
+TEST(ConvGeometry, CropBandDragsStayInsideThePictureAndKeepTheRatio)
+{
+    // A 400 x 180 picture shown at zoom 0.5 (200 x 90) with the view scrolled to (10, 20).
+    const TRubberView view{10, 20, 200, 90, 0.5, QSize(400, 180)};
+    const TFloatRect band{10, 20, 110, 70};        // view pixels
+    const TFloatRect selection{0, 0, 200, 100};    // picture pixels, the band's last accepted size
+    struct Case {
+        const char* what;
+        TDragState drag;
+        bool fixed;
+        TFloatRect proposed, expected;
+    } cases[] = {
+        {"move keeps its size, pushed back at the right", dsMove, false, {150, 30, 250, 80}, {110, 30, 210, 80}},
+        {"move pushed back at the top", dsMove, true, {20, 0, 120, 50}, {20, 20, 120, 70}},
+        {"free: a dragged side stops at the edge", dsSizeR, false, {10, 20, 300, 70}, {10, 20, 210, 70}},
+        {"free: corner", dsSizeTL, false, {-5, 0, 110, 70}, {10, 20, 110, 70}},
+        {"fixed 2:1, right side grows the bottom", dsSizeR, true, {10, 20, 130, 70}, {10, 20, 130, 80}},
+        {"fixed, too low: bottom at the edge, width back to the last size", dsSizeBR, true, {10, 20, 200, 70},
+         {10, 20, 110, 110}},
+        {"fixed, left side grows the top", dsSizeL, true, {0, 20, 110, 70}, {10, 20, 110, 70}},
+        {"fixed, top side grows the right", dsSizeT, true, {10, 10, 110, 70}, {10, 20, 110, 70}},
+        {"fixed, bottom side moves the left", dsSizeB, true, {10, 20, 110, 60}, {30, 20, 110, 60}},
+    };
+    for (const Case& c : cases) {
+        TFloatRect location = c.proposed;
+        RubberResize(band, location, c.drag, true, c.fixed, 2, 1, selection, view);
+        EXPECT_EQ(location, c.expected) << c.what << ": " << location.Left << "," << location.Top << ","
+                                        << location.Right << "," << location.Bottom;
+    }
+    // The selection is the band in picture pixels, never outside the picture.
+    TFloatRect moved{150, 30, 250, 80};
+    EXPECT_EQ(RubberResize(band, moved, dsMove, true, false, 2, 1, selection, view), (TFloatRect{200, 20, 400, 120}));
+    TFloatRect grown{10, 20, 110, 200};
+    EXPECT_EQ(RubberResize(band, grown, dsSizeB, true, false, 2, 1, selection, view), (TFloatRect{0, 0, 200, 180}));
+    // A hidden band refuses the change.
+    TFloatRect hidden{0, 0, 5, 5};
+    EXPECT_EQ(RubberResize(band, hidden, dsSizeR, false, false, 2, 1, selection, view), selection);
+    EXPECT_EQ(hidden, band);
+}
+
 TEST(ConvGeometry, DesignSizePanelColour)
 {
     const TColorKey green = makeColorKey(157, 255, 145), red = makeColorKey(255, 191, 184),
@@ -120,40 +160,3 @@ TEST(ConvColorAdjust, BrightnessContrastSaturationClampedPerChannel)
             << "b " << c.b << " c " << c.c << " s " << c.s << " got " << std::hex << adjusted(c.in, c.b, c.c, c.s);
 }
 
-// The rubber band over the picture view (a 400 x 300 picture at zoom 1).
-TEST(ConvGeometry, RubberBandMovesAndResizesInsideThePicture)
-{
-    const TFloatRect edges{0, 0, 400, 300};
-    const TFloatRect band{100, 100, 200, 150}; // 2:1, as planned 250 x 125 mm
-    const QSizeF last(100, 50);
-    const struct {
-        TDragState drag;
-        bool fixed;
-        TFloatRect proposed, expected;
-    } cases[] = {
-        // Moving keeps the size and stops at the edge it crosses.
-        {dsMove, true, {350, 120, 450, 170}, {300, 120, 400, 170}},
-        {dsMove, false, {-30, -10, 70, 40}, {0, 0, 100, 50}},
-        // Free format: a dragged side stops at the edge, the others stay.
-        {dsSizeBR, false, {100, 100, 500, 350}, {100, 100, 400, 300}},
-        {dsSizeL, false, {-20, 100, 200, 150}, {0, 100, 200, 150}},
-        // Fixed format: the ratio follows the dragged side.
-        {dsSizeR, true, {100, 100, 260, 150}, {100, 100, 260, 180}},
-        {dsSizeTL, true, {60, 90, 200, 150}, {60, 80, 200, 150}},
-        {dsSizeT, true, {100, 80, 200, 150}, {100, 80, 240, 150}},
-        {dsSizeB, true, {100, 100, 200, 170}, {60, 100, 200, 170}},
-        // ... and a bottom dragged out of the picture falls back to the last height.
-        {dsSizeB, true, {100, 100, 200, 320}, {100, 100, 200, 150}},
-    };
-    for (const auto& c : cases) {
-        const TFloatRect got = wizardRubberResize(band, c.proposed, c.drag, edges, last, c.fixed, 250, 125);
-        EXPECT_EQ(got, c.expected) << int(c.drag) << (c.fixed ? " fixed" : " free") << ": " << got.Left << ","
-                                   << got.Top << "," << got.Right << "," << got.Bottom;
-    }
-    // Where the ratio would take the band out of the picture, it stops at the
-    // edge and keeps the last width.
-    EXPECT_EQ(wizardRubberResize({100, 250, 200, 300}, {100, 250, 260, 300}, dsSizeR, edges, last, true, 250, 125),
-              (TFloatRect{100, 250, 200, 300}));
-    // The band in view pixels back in picture pixels, kept inside the picture.
-    EXPECT_EQ(bandToSelection({-4, 10, 210, 90}, {0, 0}, 0.5, QSize(400, 300)), (TFloatRect{0, 20, 400, 180}));
-}

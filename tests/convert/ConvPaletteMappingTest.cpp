@@ -14,30 +14,34 @@ using namespace tessaro::test;
 TEST(ConvNearestColor, SameAnswersAndDistancesAsFindNearestColor)
 {
     QRandomGenerator rng(5);
-    TColorTable palette;
-    for (int i = 0; i < 80; ++i)
-        palette.add(rng.generate() & 0xFFFFFF, TColorInfo{});
-    // Two colours at the same distance from (10, 60, 10): the first visited wins.
-    palette.add(makeColorKey(10, 50, 10), TColorInfo{});
-    palette.add(makeColorKey(10, 70, 10), TColorInfo{});
-    const TNearestColorSearch search(palette);
+    for (int size : {1, 7, 80, 600}) {
+        TColorTable palette;
+        while (int(palette.size()) < size)
+            palette.add(rng.generate() & 0xFFFFFF, TColorInfo{});
+        // Colours at the same distance from (10, 60, 10), and from grey 128: the first visited wins.
+        palette.add(makeColorKey(10, 70, 10), TColorInfo{});
+        palette.add(makeColorKey(10, 50, 10), TColorInfo{});
+        palette.add(makeColorKey(128, 120, 128), TColorInfo{});
+        palette.add(makeColorKey(128, 136, 128), TColorInfo{});
+        const TNearestColorSearch search(palette);
 
-    std::vector<TColorKey> queries{makeColorKey(10, 60, 10), 0, 0xFFFFFF};
-    for (const auto& [key, info] : palette)
-        queries.push_back(key);
-    for (int i = 0; i < 20000; ++i)
-        queries.push_back(rng.generate() & 0xFFFFFF);
-    for (TColorKey q : queries) {
-        std::vector<double> deltas;
-        const TColorKey expected = findNearestColor(q, palette, &deltas);
-        const auto a = search.find(q);
-        ASSERT_EQ(a.key, expected) << std::hex << q;
-        ASSERT_EQ(a.exact, deltas.empty()) << std::hex << q;
-        if (!a.exact) {
-            ASSERT_EQ(a.distance, deltas.front()) << std::hex << q; // bit for bit
+        std::vector<TColorKey> queries{makeColorKey(10, 60, 10), grey(128), 0, 0xFFFFFF};
+        for (const auto& [key, info] : palette)
+            queries.push_back(key);
+        for (int i = 0; i < 20000; ++i)
+            queries.push_back(rng.generate() & 0xFFFFFF);
+        for (TColorKey q : queries) {
+            std::vector<double> deltas;
+            const TColorKey expected = findNearestColor(q, palette, &deltas);
+            const auto a = search.find(q);
+            ASSERT_EQ(a.key, expected) << std::hex << q << " in " << std::dec << size;
+            ASSERT_EQ((palette.begin() + a.order)->first, expected);
+            ASSERT_EQ(a.exact, deltas.empty()) << std::hex << q;
+            if (!a.exact) {
+                ASSERT_EQ(a.distance, deltas.front()) << std::hex << q; // bit for bit
+            }
         }
     }
-    EXPECT_EQ(search.nearest(makeColorKey(10, 60, 10)), makeColorKey(10, 50, 10));
     EXPECT_EQ(TNearestColorSearch(TColorTable{}).nearest(5), kNoColor);
 }
 
@@ -87,10 +91,8 @@ TEST(ConvPaletteMapping, DistancesOfInexactMatchesSetTheDitheringLevel)
     loadPaletteColors(paletteOf({grey(0), grey(128), grey(255)}), s);
     mapImageColorsToPalette(s, 0);
     // grey(128) is exact and records nothing; the others record their distance.
-    ASSERT_EQ(s.Deltas.size(), 3u);
-    EXPECT_TRUE(std::is_sorted(s.Deltas.begin(), s.Deltas.end()));
     const double d28 = FindDelta(100, 100, 100, 128, 128, 128);
-    EXPECT_DOUBLE_EQ(s.Deltas.back(), d28);
+    EXPECT_EQ(s.Deltas, (std::vector<double>{FindDelta(10, 10, 10, 0, 0, 0), FindDelta(250, 250, 250, 255, 255, 255), d28}));
     EXPECT_DOUBLE_EQ(s.MaxLevelDithering, d28);
     EXPECT_DOUBLE_EQ(s.FLevelDithering, d28);
     setLevelForIntensity(s, 50);

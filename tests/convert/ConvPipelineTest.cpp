@@ -5,6 +5,8 @@
 #include "convert/Picture.h"
 #include "convert/WizardGeometry.h"
 #include "core/Errors.h"
+#include "files/FileCommands.h"
+#include "files/TsdFile.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -128,7 +130,13 @@ TEST(ConvPipeline, SettingsThatCannotWorkAreRefused)
     TConversionSettings good = conversionDefaults(st);
     good.fixedFormat = false;
     good.cells = 20;
+    good.exactCells = true;
     EXPECT_NO_THROW(runConversion(pic, good, st));
+    // Without asking for an exact size it stops at the picture's size, like the slider.
+    TConversionSettings slider = good;
+    slider.exactCells = false;
+    slider.cells = 100;
+    EXPECT_EQ(runConversion(pic, slider, st).ImageResized.size(), QSize(40, 20));
 
     struct Case {
         const char* what;
@@ -151,6 +159,17 @@ TEST(ConvPipeline, SettingsThatCannotWorkAreRefused)
         EXPECT_EQ(messageOf([&] { runConversion(pic, s, st); }), c.message) << c.what;
     }
     EXPECT_EQ(messageOf([&] { runConversion(QImage(), good, st); }), QStringLiteral("The picture has no pixels."));
+
+    // Driven step by step with an empty selection, nothing crashes and no result comes.
+    TConversion c;
+    c.OriginalBitmap = pic;
+    c.SelectionRect = TFloatRect{3, 3, 3.2, 8};
+    c.ResamplePreAdjustments();
+    c.applyAdjustments(10, 120, 80);
+    c.computePreview(20);
+    EXPECT_TRUE(c.ImageResized.isNull());
+    EXPECT_THROW(c.ComboPalettesChange(st.ColorPalettes.at(good.palette), good.palette, 40), ETessaroError);
+    EXPECT_FALSE(c.step4enabled);
 }
 
 TEST(ConvPipeline, StepsOfTheWizardOnACroppedAdjustedPicture)
@@ -227,6 +246,14 @@ TEST(ConvFinish, ResultBecomesTheChartWithPaletteSymbolsUsageAndGhost)
             counted.insert(key);
     EXPECT_EQ(counted, std::set<TColorKey>(cells.begin(), cells.end()));
     expectUsageMatchesRecount(*f.ws);
+
+    // Saving writes the ghost picture beside the chart; opening brings it back.
+    const QString chart = f.path(QStringLiteral("holiday.tsdp"));
+    SaveTSD(st, p, chart);
+    EXPECT_EQ(QImage(f.path(QStringLiteral("holiday.png"))).convertToFormat(QImage::Format_RGB32), c.ImageAdjustment);
+    OpenFile(*f.ws, chart);
+    EXPECT_EQ(f.pattern().GhostBitmap(), c.ImageAdjustment);
+    EXPECT_EQ(f.pattern().FinalBitmap.values(), std::vector<uint32_t>(cells.begin(), cells.end()));
 
     // A new empty chart drops the ghost picture.
     f.newChart();

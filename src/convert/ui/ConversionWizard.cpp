@@ -181,13 +181,15 @@ QWidget* TFWizzard::buildFormatPage()
     selectionScroll_->setAlignment(Qt::AlignCenter);
     selectionScroll_->setBackgroundRole(QPalette::Dark);
     ImageSelection->resizeBand = [this](const TFloatRect& oldBand, const TFloatRect& proposed, TDragState drag) {
-        const QSize shown = ImageSelection->size();
-        const TFloatRect edges{0, 0, double(shown.width()), double(shown.height())};
-        const TFloatRect& s = conv_.SelectionRect;
-        const QSizeF last((s.Right - s.Left) * FZoomFactor, (s.Bottom - s.Top) * FZoomFactor);
-        const TFloatRect band = wizardRubberResize(oldBand, proposed, drag, edges, last, RbWizFormatFixed->isChecked(),
-                                                   JvSpinWizXmm->value(), JvSpinWizYmm->value());
-        conv_.SelectionRect = bandToSelection(band, {0, 0}, FZoomFactor, conv_.OriginalBitmap.size());
+        // The picture fills the view widget, so its corner is the origin.
+        TRubberView view;
+        view.shownWidth = ImageSelection->width();
+        view.shownHeight = ImageSelection->height();
+        view.zoom = FZoomFactor;
+        view.picture = conv_.OriginalBitmap.size();
+        TFloatRect band = proposed;
+        conv_.SelectionRect = RubberResize(oldBand, band, drag, true, RbWizFormatFixed->isChecked(),
+                                           JvSpinWizXmm->value(), JvSpinWizYmm->value(), conv_.SelectionRect, view);
         showSelectionSize();
         return band;
     };
