@@ -179,13 +179,14 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         }
 
         const TConversion conversion = runConversion(picture, settings, st);
-        const int missingSymbols = createPatternFromConversion(s.ws, conversion, settings.gridTenths,
-                                                               settings.symbols, picturePath);
+        const bool missingSymbols = createPatternFromConversion(s.ws, conversion, settings.gridTenths,
+                                                                settings.symbols, picturePath)
+            > 0;
         TStitch& chart = *s.ws.Stitch;
         const TPattern& p = s.ws.Pattern;
         SaveTSD(chart, p, output);
-        if (missingSymbols > 0)
-            err << "tessaro-cli convert: " << missingSymbols << " cell(s) have a colour without a symbol: "
+        if (missingSymbols) // the chart is complete; some of its colours just show no symbol
+            err << "tessaro-cli convert: some colours have no symbol: "
                 << chart.chars->notEnoughSymbolsMessage().replace(QLatin1Char('\n'), QLatin1Char(' ')) << "\n";
         const QSize mm = designSizeMm(p.width(), p.height(), settings.gridTenths);
         out << "Chart: " << p.width() << " x " << p.height() << " cells (" << mm.width() << " x " << mm.height()

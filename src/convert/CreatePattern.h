@@ -12,8 +12,8 @@ class TConversion;
 // is made with the chosen palette and symbol set, the cells are copied in, usage
 // and symbols are counted, and the adjusted picture becomes the ghost picture.
 // The chart is unsaved and named after the picture with the chart extension.
-// Returns the number of cells whose colour got no symbol (the caller tells the
-// user once; the chart is complete all the same).
+// Returns how often a colour could not be given a symbol, 0 when every used
+// colour has one (the caller tells the user once; the chart is complete all the same).
 int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, int gridTenths,
                                 const QString& symbolSetName, const QString& pictureFileName);
 

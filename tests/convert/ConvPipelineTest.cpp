@@ -259,3 +259,32 @@ TEST(ConvFinish, ResultBecomesTheChartWithPaletteSymbolsUsageAndGhost)
     f.newChart();
     EXPECT_TRUE(f.pattern().GhostBitmap().isNull());
 }
+
+TEST(ConvFinish, ShippedPaletteAndSymbolSetsCountCellsWithoutSymbol)
+{
+    // The shipped DMC palette with its 505 colours, symbols by palette position:
+    // the small symbol set has too few symbols for colours far down the palette.
+    TInstalledWorkspace w;
+    TStitch& st = *w.ws->Stitch;
+    const QString dmc = QStringLiteral("DMC Mouliné Stranded Cotton v6.2");
+    ASSERT_TRUE(st.ColorPalettes.contains(dmc));
+    const std::vector<TColorKey> keys = st.ColorPalettes.at(dmc).keys();
+    const TColorKey early = keys[3], late = keys[480];
+    const QImage pic = runsOf({{early, 6}, {late, 4}});
+    TConversionSettings s = conversionDefaults(st);
+    s.fixedFormat = false;
+    s.cells = 10;
+    s.palette = dmc;
+    s.symbols = QStringLiteral("Standard Symbole");
+    const TConversion small = runConversion(pic, s, st);
+    EXPECT_EQ(small.ImageFinal.values(), (std::vector<uint32_t>{early, early, early, early, early, early, late, late,
+                                                                 late, late}));
+    EXPECT_GT(createPatternFromConversion(*w.ws, small, s.gridTenths, s.symbols, QString()), 0);
+    EXPECT_EQ(w.ws->Stitch->chars->CharsName(), QStringLiteral("Standard Symbole"));
+
+    s.symbols = QStringLiteral("Standard Art Symbole");
+    const TConversion art = runConversion(pic, s, *w.ws->Stitch);
+    EXPECT_EQ(createPatternFromConversion(*w.ws, art, s.gridTenths, s.symbols, QString()), 0);
+    EXPECT_EQ(w.ws->Stitch->usedColors(), 2);
+    EXPECT_EQ(w.ws->Stitch->Colors.at(late).charID, 480);
+}
