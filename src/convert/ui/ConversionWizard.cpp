@@ -549,10 +549,13 @@ void TFWizzard::applyAdjustments()
 void TFWizzard::enterSize()
 {
     const QSize adjusted = conv_.ImageAdjustment.size();
-    const int larger = RbWizFormatFixed->isChecked()
-                           ? CalcPixelForSize(UpDownWizGrid->value() / 10.0,
-                                              std::max(JvSpinWizXmm->value(), JvSpinWizYmm->value()))
-                           : 100;
+    // The planned size in fixed format, else the free format's 100 cells.
+    TConversionSettings plan;
+    plan.fixedFormat = RbWizFormatFixed->isChecked();
+    plan.designSizeX = JvSpinWizXmm->value();
+    plan.designSizeY = JvSpinWizYmm->value();
+    plan.gridTenths = UpDownWizGrid->value();
+    const int larger = requestedCells(plan);
     const int most = std::max(2, std::min(std::max(adjusted.width(), adjusted.height()), kMaxDesignSide));
     {
         const QSignalBlocker a(ImageWidth), b(EWidth);
