@@ -5,7 +5,7 @@
 #include "ColourPanel.h"
 #include "VisualStyles.h"
 #include "convert/CreatePattern.h"
-#include "convert/Picture.h"
+#include "convert/PictureCommand.h"
 #include "convert/ui/ConversionWizard.h"
 #include "core/Characters.h"
 #include "core/ColorList.h"
@@ -811,36 +811,18 @@ void TFMain::newChart()
 
 void TFMain::convertPicture()
 {
-    bool mayDiscard = false;
-    guarded([&] { mayDiscard = ws_.Check(); });
-    if (!mayDiscard)
-        return;
-    TStitch& st = *ws_.Stitch;
-    const QString filter = tessaro::tr("Pictures") + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;")
-        + tessaro::tr("All files") + QStringLiteral(" (*)");
-    const auto chosen = ws_.prompts.chooseOpenFileName(st.PicturesPath, filter);
+    std::optional<TChosenPicture> chosen;
+    guarded([&] { chosen = choosePictureToConvert(ws_); });
     if (!chosen)
         return;
-    // The next picture is looked for where this one was.
-    st.PicturesPath = QFileInfo(*chosen).absolutePath() + QLatin1Char('/');
-    QImage picture;
-    bool loaded = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    guarded([&] {
-        picture = loadPicture(*chosen);
-        loaded = true;
-    });
-    QApplication::restoreOverrideCursor();
-    if (!loaded)
-        return;
-    TFWizzard wizard(ws_, picture, this);
+    TFWizzard wizard(ws_, chosen->picture, this);
     if (wizard.exec() != QDialog::Accepted)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int withoutSymbol = 0;
     guarded([&] {
         withoutSymbol = createPatternFromConversion(ws_, wizard.conversion(), wizard.gridTenths(),
-                                                    wizard.symbolSetName(), *chosen);
+                                                    wizard.symbolSetName(), chosen->fileName);
     });
     QApplication::restoreOverrideCursor();
     if (withoutSymbol > 0)

@@ -1,0 +1,29 @@
+#include "PictureCommand.h"
+
+#include "Picture.h"
+
+#include "core/Stitch.h"
+#include "core/Translation.h"
+#include "core/Workspace.h"
+
+#include <QFileInfo>
+
+namespace tessaro {
+
+std::optional<TChosenPicture> choosePictureToConvert(TWorkspace& ws)
+{
+    if (!ws.Check())
+        return std::nullopt;
+    TStitch& st = *ws.Stitch;
+    const QString filter = ws.translate("Pictures")
+        + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;") + ws.translate("All files")
+        + QStringLiteral(" (*)");
+    const auto chosen = ws.prompts.chooseOpenFileName(st.PicturesPath, filter);
+    if (!chosen)
+        return std::nullopt;
+    // The next picture is looked for where this one was.
+    st.PicturesPath = QFileInfo(*chosen).absolutePath() + QLatin1Char('/');
+    return TChosenPicture{*chosen, loadPicture(*chosen)};
+}
+
+} // namespace tessaro
