@@ -120,7 +120,9 @@ TEST_F(MainWindowCommands, SelectCopyPasteMoveMergeTransformUndo)
     EXPECT_EQ(ws.Selection.SelectionRect(), (TCellRect{6, 4, 11, 6}));
     shoot("floating-picture");
 
-    QTest::keyClick(window.get(), Qt::Key_Return); // Enter merges
+    // Enter merges, also with the focus in the colour list.
+    window->colourPanel().GridColors->setFocus();
+    QTest::keyClick(window->colourPanel().GridColors, Qt::Key_Return);
     EXPECT_EQ(cell(7, 5), red);
     EXPECT_EQ(cell(10, 5), red);
     trigger("Rotate right");

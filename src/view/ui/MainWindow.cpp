@@ -98,6 +98,7 @@ TFMain::TFMain(TWorkspace& ws, QWidget* parent)
     setMinimumSize(1000, 550);
     resize(1000, 650);
     applyWindowPlacement();
+    qApp->installEventFilter(this);
 }
 
 TFMain::~TFMain()
@@ -874,13 +875,17 @@ void TFMain::openHelp()
 
 // ================================================================== events
 
-void TFMain::keyPressEvent(QKeyEvent* e)
+bool TFMain::eventFilter(QObject* watched, QEvent* e)
 {
-    // Esc ends a chain or drops a floating picture; Enter merges it.
-    const Qt::Key key = Qt::Key(e->key());
-    if ((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) && tools_->keyPress(key))
-        return;
-    QMainWindow::keyPressEvent(e);
+    // The window sees Esc and Enter before its controls: Esc ends a chain or
+    // drops a floating picture, Enter merges it, wherever the focus is.
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        const Qt::Key key = Qt::Key(static_cast<QKeyEvent*>(e)->key());
+        if ((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) && tools_->keyPress(key))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TFMain::showEvent(QShowEvent* e)
