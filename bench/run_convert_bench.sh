@@ -101,7 +101,7 @@ for photo in "$@"; do
     vi_t=$1 vi_m=$2
     for dither in none floyd-steinberg; do
         if [ "$dither" = none ]; then imd=None; else imd=FloydSteinberg; fi
-        set -- $(measure "$cli" convert "$photo" -o "$work/chart.tsdp" --cells 600 --colors 50 \
+        set -- $(measure "$cli" convert "$photo" -o "$work/chart.tsdp" --quick --cells 600 --colors 50 \
             --palette "$palette" --dither "$dither" --intensity 100)
         our_t=$1 our_m=$2
         used_palette "$work/chart.tsdp" >"$work/used.ppm"

@@ -29,7 +29,9 @@ const char* const kUsage =
     "  --saturation S       percent, 0 to 255 (default 100)\n"
     "  --colors N           most colours to use, at least 1 (default 500)\n"
     "  --dither METHOD      none, floyd-steinberg, jjn, stucki or sierra-lite (default none)\n"
-    "  --intensity I        dithering intensity, 0 to 100 (default 0)\n";
+    "  --intensity I        dithering intensity, 0 to 100 (default 0)\n"
+    "  --quick              decode a large JPEG at a reduced scale that still leaves twice the cells;\n"
+    "                       faster, but the chart may differ slightly from the wizard's\n";
 
 // Reads a whole number option within its range; false (after saying why) when it is not one.
 bool intOption(QStringList& args, const char* name, int low, int high, int& value, QTextStream& err)
@@ -78,6 +80,7 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         return 0;
     }
     QString output = takeOption(args, QStringLiteral("-o"));
+    const bool quick = takeFlag(args, QStringLiteral("--quick"));
     if (output.isEmpty())
         output = takeOption(args, QStringLiteral("--output"));
     const QString palette = takeOption(args, QStringLiteral("--palette"));
@@ -163,10 +166,12 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         if (settings.maxColors < 1)
             throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
 
-        // A large photograph is decoded at a reduced scale when enough of it is left.
+        // With --quick a large photograph is decoded at a reduced scale when
+        // enough of it is left; by default the picture is read in full, as the
+        // wizard reads it, so both make the same chart.
         const QSize fullSize = pictureFileSize(picturePath);
         int scale = 1;
-        if (fullSize.isValid() && !pictureTooLarge(fullSize)) {
+        if (quick && fullSize.isValid() && !pictureTooLarge(fullSize)) {
             const TFloatRect whole{0, 0, double(fullSize.width()), double(fullSize.height())};
             if (!crop || (crop->Left >= 0 && crop->Top >= 0 && crop->Right <= whole.Right && crop->Bottom <= whole.Bottom))
                 scale = reducedDecodeScale(fullSize, settings);

@@ -1,4 +1,5 @@
 #include "convert/CreatePattern.h"
+#include "convert/Picture.h"
 #include "convert/ui/ConversionWizard.h"
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
@@ -26,10 +27,11 @@ using namespace tessaro::test;
 namespace {
 
 // A small "photo": a sky gradient, a sun and a field.
-QImage landscape()
+QImage landscape(int scale = 1)
 {
-    QImage img(240, 160, QImage::Format_RGB32);
+    QImage img(240 * scale, 160 * scale, QImage::Format_RGB32);
     QPainter p(&img);
+    p.scale(scale, scale);
     QLinearGradient sky(0, 0, 0, 100);
     sky.setColorAt(0, QColor(40, 90, 200));
     sky.setColorAt(1, QColor(190, 220, 250));
@@ -62,9 +64,11 @@ struct ConversionWizard : CliUser {
 TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
 {
     InstallFont();
-    const QImage picture = landscape();
-    const QString pictureFile = dir.filePath(QStringLiteral("meadow.png"));
-    ASSERT_TRUE(picture.save(pictureFile));
+    // A photo-sized JPEG: large enough that a quicker reduced-scale decode
+    // would be possible, which neither side may use by default.
+    const QString pictureFile = dir.filePath(QStringLiteral("meadow.jpg"));
+    ASSERT_TRUE(landscape(10).save(pictureFile, "JPEG", 90));
+    const QImage picture = loadPicture(pictureFile);
 
     TFWizzard wizard(ws, picture);
     wizard.resize(1100, 700);
@@ -72,13 +76,13 @@ TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
     QApplication::processEvents();
     EXPECT_EQ(wizard.Step(), 1);
     EXPECT_FALSE(wizard.ButtonPrev->isEnabled());
-    EXPECT_EQ(wizard.LbWiz1OrigSize->text(), QStringLiteral("240 x 160 px"));
+    EXPECT_EQ(wizard.LbWiz1OrigSize->text(), QStringLiteral("2400 x 1600 px"));
     // Fixed format with the planned size of the settings: a centred crop of that ratio.
     EXPECT_TRUE(wizard.RbWizFormatFixed->isChecked());
     EXPECT_EQ(wizard.JvSpinWizXmm->value(), ws.Stitch->DesignSizeWizardX);
     shoot(wizard, QStringLiteral("wizard-1-format"));
     wizard.RbWizFormatFree->setChecked(true);
-    EXPECT_EQ(wizard.LbWiz1SelectSize->text(), QStringLiteral("240 x 160 px"));
+    EXPECT_EQ(wizard.LbWiz1SelectSize->text(), QStringLiteral("2400 x 1600 px"));
     EXPECT_FALSE(wizard.JvSpinWizXmm->isEnabled());
 
     wizard.ButtonNext->click();
@@ -90,7 +94,7 @@ TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
     wizard.ButtonNext->click();
     EXPECT_EQ(wizard.Step(), 3);
     EXPECT_EQ(wizard.EWidth->value(), 100); // free format starts at 100 cells
-    EXPECT_EQ(wizard.ImageWidth->maximum(), 240);
+    EXPECT_EQ(wizard.ImageWidth->maximum(), 2400);
     wizard.EWidth->setValue(60);
     wizard.updatePreview(); // what the timer does a second later
     EXPECT_EQ(wizard.LNewSize->text(), QStringLiteral("60 x 40 px"));
