@@ -281,6 +281,9 @@ TEST_F(MainWindowCommands, RendersTheChartAtTwoZooms)
         drag({20 + 30 * i, 30 + 10 * i}, {200 + 25 * i, 200 - 8 * i});
     }
     window->command(QStringLiteral("Grid and symbols"))->trigger();
+    view().setZoom(2);
+    EXPECT_FALSE(window->command(QStringLiteral("Zoom out"))->isEnabled()); // the smallest step
+    EXPECT_TRUE(window->command(QStringLiteral("Zoom in"))->isEnabled());
     view().setZoom(4);
     shoot("zoom-100");
     view().setZoom(20);

@@ -106,8 +106,7 @@ TFMain::~TFMain()
     // Where the window was, for the next start.
     TWindowPlacement p;
     p.maximized = isMaximized();
-    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    p.geometry = QRect(normal.left(), normal.top(), normal.width(), normal.height());
+    p.geometry = normalGeometry().isValid() ? normalGeometry() : geometry();
     try {
         writeWindowPlacement(ws_.store, ws_.g, p);
     } catch (const ETessaroError&) {
@@ -518,6 +517,8 @@ void TFMain::buildToolBars()
     top->addWidget(ButtonShadow);
     auto showZoom = [this, zoomSteps](int z) {
         ButtonZoom->setText(TChartView::zoomText(z));
+        ButtonZoomDec->setEnabled(z > TChartView::zoomSteps().front());
+        ButtonZoomInc->setEnabled(z < TChartView::zoomSteps().back());
         for (QAction* a : zoomSteps->actions())
             a->setChecked(a->data().toInt() == z);
     };
@@ -714,8 +715,9 @@ void TFMain::UpdateGUI()
         a->setEnabled(true);
     ButtonView->setEnabled(true);
     ButtonZoom->setEnabled(true);
-    ButtonZoomDec->setEnabled(true);
-    ButtonZoomInc->setEnabled(true);
+    // The zoom buttons stop at the first and last zoom step.
+    ButtonZoomDec->setEnabled(view_->zoom() > TChartView::zoomSteps().front());
+    ButtonZoomInc->setEnabled(view_->zoom() < TChartView::zoomSteps().back());
     ButtonInsert->setEnabled(true);
     colourPanel_->setListEnabled(true);
     view_->setEnabled(true);
