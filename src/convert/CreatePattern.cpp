@@ -28,7 +28,6 @@ int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, i
     if (!cells.isEmpty())
         st.SetDrawColor(cells.pixel(0, 0));
     const int failures = CalcColorUsage(st, p);
-    p.setGhostBitmap(ghostPicture(conversion.ImageAdjustment));
     p.convertedFrom = pictureFileName;
 
     if (!pictureFileName.isEmpty()) {

@@ -38,6 +38,42 @@ constexpr TDitherTap kStucki[] = {{1, 0, 8},  {2, 0, 4}, {0, 1, 8}, {1, 1, 4}, {
                                   {-2, 1, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}, {-1, 2, 2}, {-2, 2, 1}};
 constexpr TDitherTap kSierraLite[] = {{1, 0, 2}, {0, 1, 1}, {-1, 1, 1}};
 
+// The nearest palette colour of each colour met while dithering, and its
+// distance. Spread error makes neighbouring cells repeat colours, so most cells
+// skip the search; a direct-mapped table keeps the lookup to one probe.
+class TNearestMemo {
+public:
+    explicit TNearestMemo(const TNearestColorSearch& search)
+        : search_(search)
+        , slots_(kSize, Slot{kEmpty, 0, 0})
+    {
+    }
+    // The search answers from the colour's 24 bits alone.
+    TColorKey nearest(TColorKey c, double& distance)
+    {
+        const uint32_t rgb = c & 0xFFFFFFu;
+        Slot& s = slots_[(rgb * 0x9E3779B1u) >> (32 - kBits)];
+        if (s.rgb != rgb) {
+            const TColorKey n = search_.nearest(rgb);
+            s = Slot{rgb, n, CalcError(rgb, n, 0).delta};
+        }
+        distance = s.distance;
+        return s.nearest;
+    }
+
+private:
+    static constexpr int kBits = 16;
+    static constexpr size_t kSize = size_t(1) << kBits;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu; // no 24-bit colour
+    struct Slot {
+        uint32_t rgb;
+        TColorKey nearest;
+        double distance; // CalcError's distance from the colour to `nearest`
+    };
+    const TNearestColorSearch& search_;
+    std::vector<Slot> slots_;
+};
+
 } // namespace
 
 const TDitheringMatrix FloydSteinbergMatrix{kFloydSteinberg, 16};
@@ -64,6 +100,8 @@ void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMat
     const TNearestColorSearch search(palette);
     if (search.empty())
         return;
+    TNearestMemo memo(search);
+    const double threshold = levelDithering * 1.2;
     const int steps = (H - 1) / 10 + 1;
     for (int y = 0; y < H; ++y) {
         if (y % 10 == 0 && y > 0 && progress)
@@ -71,9 +109,16 @@ void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMat
         uint32_t* row = bm.row(y);
         for (int x = 0; x < W; ++x) {
             const TColorKey c = row[x];
-            const TColorKey n = search.nearest(c);
+            double delta = 0;
+            const TColorKey n = memo.nearest(c, delta);
             row[x] = n;
-            const TError e = CalcError(c, n, levelDithering);
+            // CalcError, with the distance kept in the memo.
+            if (!(delta > threshold))
+                continue;
+            TError e;
+            e.R = int(keyRed(c)) - int(keyRed(n));
+            e.G = int(keyGreen(c)) - int(keyGreen(n));
+            e.B = int(keyBlue(c)) - int(keyBlue(n));
             if (e.R == 0 && e.G == 0 && e.B == 0)
                 continue; // nothing to spread
             for (const TDitherTap& t : DitheringMatrix.taps) {
