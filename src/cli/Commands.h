@@ -14,5 +14,6 @@ int runPalette(const QStringList& args, QTextStream& out, QTextStream& err);
 int runSymbolSheet(const QStringList& args, QTextStream& out, QTextStream& err);
 int runConvert(const QStringList& args, QTextStream& out, QTextStream& err);
 int runResave(const QStringList& args, QTextStream& out, QTextStream& err);
+int runLegend(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace tessaro::cli

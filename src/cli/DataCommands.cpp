@@ -8,6 +8,7 @@
 #include "core/Stitch.h"
 #include "files/FileCommands.h"
 #include "files/TsdFile.h"
+#include "tools/UsedColors.h"
 #include "setup/UserInstall.h"
 
 #include <QCoreApplication>
@@ -167,6 +168,37 @@ int runResave(const QStringList& argsIn, QTextStream& out, QTextStream& err)
             << (area ? area->height() : p.height()) << ", " << st.usedColors() << " colours used)\n";
     } catch (const ETessaroError& e) {
         err << "tessaro-cli resave: " << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace tessaro::cli
+
+namespace tessaro::cli {
+
+int runLegend(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+{
+    QStringList args = argsIn;
+    const QString output = takeOption(args, QStringLiteral("-o"));
+    if (rejectLeftovers(args, "legend", err) || args.size() != 1) {
+        err << "usage: tessaro-cli legend CHART [-o FILE.csv]\n";
+        return 2;
+    }
+    TCliSession s(err);
+    try {
+        if (!s.start("legend", err))
+            return 1;
+        OpenFile(s.ws, args[0]);
+        if (output.isEmpty()) {
+            for (const QString& line : TUsedColors::csvLines(*s.ws.Stitch, s.ws.Pattern))
+                out << line << "\n";
+        } else {
+            TUsedColors::writeCsv(*s.ws.Stitch, s.ws.Pattern, output);
+            out << "Saved " << output << "\n";
+        }
+    } catch (const ETessaroError& e) {
+        err << "tessaro-cli legend: " << e.message() << "\n";
         return 1;
     }
     return 0;

@@ -38,7 +38,8 @@ void usage(QTextStream& err)
            "  convert PICTURE -o CHART [--palette NAME] [--symbols NAME] [--cells N] [--grid MM]\n"
            "          [--crop L,T,R,B] [--brightness B] [--contrast C] [--saturation S]\n"
            "          [--colors N] [--dither METHOD] [--intensity 0..100]\n"
-           "                               turn a picture into a chart (convert --help for details)\n";
+           "                               turn a picture into a chart (convert --help for details)\n"
+           "  legend CHART [-o FILE.csv]   the chart's colours, stitch counts and skeins as CSV\n";
 }
 
 } // namespace
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
         {"info", tessaro::cli::runInfo},         {"setup", tessaro::cli::runSetup},
         {"palettes", tessaro::cli::runPalettes}, {"palette", tessaro::cli::runPalette},
         {"resave", tessaro::cli::runResave},     {"symbol-sheet", tessaro::cli::runSymbolSheet},
-        {"convert", tessaro::cli::runConvert},
+        {"convert", tessaro::cli::runConvert},   {"legend", tessaro::cli::runLegend},
     };
     for (const auto& [name, run] : commands)
         if (command == QLatin1String(name))

@@ -388,3 +388,18 @@ TEST_F(MainWindowCommands, UnusablePictureIsRefusedAndChangesNothing)
     EXPECT_EQ(chartSnapshot(ws), before);
     EXPECT_FALSE(ws.g.openedPicture);
 }
+
+// Tools > "Export Legend..." writes the shopping list where the user says.
+TEST_F(MainWindowCommands, ExportLegendWritesTheList)
+{
+    ws.Stitch->SetDrawColor(colour(4));
+    click({30, 30});
+    const QString file = QDir(installed.dir.path()).filePath(QStringLiteral("threads.csv"));
+    installed.prompts.saveNames = {file};
+    trigger("Export Legend...");
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray text = csv.readAll();
+    EXPECT_TRUE(text.contains(ws.Stitch->Colors.at(colour(4)).colorID.toUtf8() + ','));
+    EXPECT_TRUE(text.contains("Summ: "));
+}

@@ -23,6 +23,7 @@
 #include "edit/ui/InsertDialog.h"
 #include "files/FileCommands.h"
 #include "files/Languages.h"
+#include "tools/UsedColors.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -238,6 +239,7 @@ void TFMain::buildCommands()
     connect(MenuPatternSettings, &QAction::triggered, this, &TFMain::patternSettings);
     Options1 = addCommand(TR_NOOP("Options ..."), TIcon::Options);
     ExportLegend1 = addCommand(TR_NOOP("Export Legend..."));
+    connect(ExportLegend1, &QAction::triggered, this, [this] { guarded([this] { TUsedColors::ToCsv(ws_); }); });
 
     MenuIndex = addCommand(TR_NOOP("Index ..."), TIcon::Help);
     connect(MenuIndex, &QAction::triggered, this, &TFMain::openHelp);
@@ -259,7 +261,7 @@ void TFMain::buildCommands()
     // Commands whose windows come with later parts of the program stay off.
     for (QAction* later : {MenuPrint, MenuAddToLibrary, MenuWizzard, MenuRealPreview, Library1,
                            Characterseditor1, MenuChangecharacter, MenuCMYKcolors, MenuNewPalette, MenuEditPalette,
-                           Rhodeseditor1, Options1, ExportLegend1, MenuCheckForUpdates})
+                           Rhodeseditor1, Options1, MenuCheckForUpdates})
         later->setProperty("later", true);
 
     // --- tools ------------------------------------------------------------------
