@@ -1,6 +1,7 @@
 #include "CliSession.h"
 #include "Commands.h"
 
+#include "core/ColorMath.h"
 #include "core/Errors.h"
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
@@ -50,7 +51,7 @@ int runSymbolSheet(const QStringList& argsIn, QTextStream& out, QTextStream& err
         for (int shade = 0; shade < 2; ++shade) {
             const TColorKey bg = shade ? dark : light;
             const int x0 = label + (shade * perRow + c) * cell;
-            p.fillRect(x0, r * cell, cell, cell, QColor(keyRed(bg), keyGreen(bg), keyBlue(bg)));
+            p.fillRect(x0, r * cell, cell, cell, qColorOf(bg));
             p.save();
             p.translate(x0, r * cell);
             DrawSymbol(p, 0, 0, cell, cell, bg, symbol, set->FontSettings);

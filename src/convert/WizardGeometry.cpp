@@ -75,13 +75,14 @@ TFloatRect RubberResize(const TFloatRect& oldLocation, TFloatRect& newLocation, 
         push(r.Left, r.Right, leftEdge, rightEdge);
         push(r.Top, r.Bottom, topEdge, bottomEdge);
     } else if (!fixedFormat || X <= 0 || Y <= 0) {
-        if (drag == dsSizeL || drag == dsSizeTL || drag == dsSizeBL)
+        const TDragSides sides = dragSides(drag);
+        if (sides.left)
             r.Left = std::max(r.Left, leftEdge);
-        if (drag == dsSizeT || drag == dsSizeTL || drag == dsSizeTR)
+        if (sides.top)
             r.Top = std::max(r.Top, topEdge);
-        if (drag == dsSizeR || drag == dsSizeTR || drag == dsSizeBR)
+        if (sides.right)
             r.Right = std::min(r.Right, rightEdge);
-        if (drag == dsSizeB || drag == dsSizeBL || drag == dsSizeBR)
+        if (sides.bottom)
             r.Bottom = std::min(r.Bottom, bottomEdge);
     } else if (drag == dsSizeR || drag == dsSizeBR) {
         r.Right = std::min(r.Right, rightEdge);

@@ -3,6 +3,7 @@
 #include "ColorTypes.h"
 #include "Types.h"
 
+#include <QColor>
 #include <QString>
 #include <vector>
 
@@ -29,6 +30,8 @@ QString Color32ToString(TColor32 c);
 
 // Almost-black (value 2) for light backgrounds, white for dark ones.
 TColorKey calcTextColor(uint32_t color);
+// A colour key as a painter colour.
+inline QColor qColorOf(TColorKey c) { return QColor(keyRed(c), keyGreen(c), keyBlue(c)); }
 
 // Per channel (a * b) div 256, alpha included.
 uint32_t _ColorModulate(uint32_t a, uint32_t b);

@@ -16,6 +16,21 @@ TFloatRect frameGeometry(const TCellRect& r, const TViewGeometry& view)
             double(r.Right - view.hScroll) * view.cellWidth + 1, double(r.Bottom - view.vScroll) * view.cellHeight + 1};
 }
 
+TDragSides dragSides(TDragState drag)
+{
+    if (drag == dsMove)
+        return {true, true, true, true};
+    return {drag == dsSizeL || drag == dsSizeTL || drag == dsSizeBL, drag == dsSizeT || drag == dsSizeTL || drag == dsSizeTR,
+            drag == dsSizeR || drag == dsSizeTR || drag == dsSizeBR, drag == dsSizeB || drag == dsSizeBL || drag == dsSizeBR};
+}
+
+TFloatRect draggedRect(const TFloatRect& start, TDragState drag, double dx, double dy)
+{
+    const TDragSides s = dragSides(drag);
+    return {start.Left + (s.left ? dx : 0), start.Top + (s.top ? dy : 0), start.Right + (s.right ? dx : 0),
+            start.Bottom + (s.bottom ? dy : 0)};
+}
+
 TSelection::TSelection(TWorkspace& ws)
     : ws_(ws)
 {
@@ -107,10 +122,7 @@ void TSelection::RubberResize(const TFloatRect& oldLocation, TFloatRect& newLoca
         moveTo(column(newLocation.Left), row(newLocation.Top));
     } else {
         const int W = ws_.Pattern.width(), H = ws_.Pattern.height();
-        const bool left = drag == dsSizeL || drag == dsSizeTL || drag == dsSizeBL;
-        const bool top = drag == dsSizeT || drag == dsSizeTL || drag == dsSizeTR;
-        const bool right = drag == dsSizeR || drag == dsSizeTR || drag == dsSizeBR;
-        const bool bottom = drag == dsSizeB || drag == dsSizeBL || drag == dsSizeBR;
+        const auto [left, top, right, bottom] = dragSides(drag);
         // Only the dragged edges follow the pointer; the frame never gets
         // narrower than one cell, so it cannot turn inside out.
         TCellRect r = fRect;

@@ -29,6 +29,15 @@ struct TFloatRect {
 // How the user drags the frame: by its body or by one of its eight handles.
 enum TDragState { dsMove, dsSizeL, dsSizeT, dsSizeR, dsSizeB, dsSizeTL, dsSizeTR, dsSizeBL, dsSizeBR };
 
+// The sides of a frame that a drag moves (all four when it moves the frame).
+struct TDragSides {
+    bool left = false, top = false, right = false, bottom = false;
+};
+TDragSides dragSides(TDragState drag);
+// Where a drag that began on `start` proposes the frame after the pointer
+// moved by (dx, dy): the dragged sides follow the pointer.
+TFloatRect draggedRect(const TFloatRect& start, TDragState drag, double dx, double dy);
+
 // The view rectangle of a cell rectangle's frame: cell borders, one pixel
 // wider and higher so the outline covers the last border line.
 TFloatRect frameGeometry(const TCellRect& cells, const TViewGeometry& view);

@@ -75,24 +75,7 @@ void TSelectionFrameDrag::move(QPointF p, TSelection& selection, const TViewGeom
         return;
     // Measured from where the drag began, so that snapping to cells never
     // holds the frame back.
-    const double dx = p.x() - fStart.x(), dy = p.y() - fStart.y();
-    TFloatRect n = fStartFrame;
-    const bool left = fDrag == dsSizeL || fDrag == dsSizeTL || fDrag == dsSizeBL;
-    const bool right = fDrag == dsSizeR || fDrag == dsSizeTR || fDrag == dsSizeBR;
-    const bool top = fDrag == dsSizeT || fDrag == dsSizeTL || fDrag == dsSizeTR;
-    const bool bottom = fDrag == dsSizeB || fDrag == dsSizeBL || fDrag == dsSizeBR;
-    if (fDrag == dsMove) {
-        n = {n.Left + dx, n.Top + dy, n.Right + dx, n.Bottom + dy};
-    } else {
-        if (left)
-            n.Left += dx;
-        if (right)
-            n.Right += dx;
-        if (top)
-            n.Top += dy;
-        if (bottom)
-            n.Bottom += dy;
-    }
+    TFloatRect n = draggedRect(fStartFrame, fDrag, p.x() - fStart.x(), p.y() - fStart.y());
     const TFloatRect old = fLocation;
     selection.RubberResize(old, n, fDrag, view);
     fLocation = n;

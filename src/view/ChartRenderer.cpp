@@ -1,5 +1,6 @@
 #include "ChartRenderer.h"
 
+#include "core/ColorMath.h"
 #include "core/Characters.h"
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
@@ -17,11 +18,6 @@ namespace {
 inline uint32_t toPixel(uint32_t value, uint32_t empty)
 {
     return value == empty ? value : Color32(value);
-}
-
-QColor qColorOf(TColorKey c)
-{
-    return QColor(keyRed(c), keyGreen(c), keyBlue(c));
 }
 
 // Pixel span [from, to) of quarter q along one axis for a cell size.

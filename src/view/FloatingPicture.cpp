@@ -1,18 +1,12 @@
 #include "FloatingPicture.h"
 
-#include "core/ColorTypes.h"
+#include "core/ColorMath.h"
 
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 
 namespace tessaro {
-
-namespace {
-
-QColor keyColor(uint32_t key) { return QColor(keyRed(key), keyGreen(key), keyBlue(key)); }
-
-} // namespace
 
 void paintFloatingPicture(QPainter& p, const TClipboard& c, QPoint origin, int cw, int ch, const QRect& clip)
 {
@@ -47,12 +41,12 @@ void paintFloatingPicture(QPainter& p, const TClipboard& c, QPoint origin, int c
                 continue;
             const QRect r(QPoint(origin.x() + qx * cw / 2, origin.y() + qy * ch / 2),
                           QPoint(origin.x() + (qx + 1) * cw / 2 - 1, origin.y() + (qy + 1) * ch / 2 - 1));
-            p.fillRect(r, keyColor(v));
+            p.fillRect(r, qColorOf(v));
         }
 
     auto node = [&](TPoint n) { return QPoint(origin.x() + n.x * cw / 2, origin.y() + n.y * ch / 2); };
     auto segment = [&](const TBackStitch& s, uint32_t color, int width) {
-        p.setPen(QPen(keyColor(color), width, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(qColorOf(color), width, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(node(s.FromPoint), node(s.ToPoint));
     };
     for (const TBackStitch& s : c.backStitches)
@@ -63,7 +57,7 @@ void paintFloatingPicture(QPainter& p, const TClipboard& c, QPoint origin, int c
     const int radius = cw / 2;
     for (const TFrenchKnot& k : c.knots) {
         const QPoint centre = node(k.Center);
-        const QColor colour = keyColor(uint32_t(k.Color));
+        const QColor colour = qColorOf(uint32_t(k.Color));
         p.setPen(colour);
         p.setBrush(colour);
         p.drawEllipse(QRect(QPoint(centre.x() - radius + 2, centre.y() - radius + 2),

@@ -4,6 +4,7 @@
 
 #include "convert/Resample.h"
 #include "convert/WizardGeometry.h"
+#include "core/ColorMath.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
 #include "core/Stitch.h"
@@ -586,7 +587,7 @@ void TFWizzard::updatePreview()
     const TColorKey back = designSizeColor(RbWizFormatFixed->isChecked(), JvSpinWizXmm->value(), JvSpinWizYmm->value(),
                                            mm, UpDownWizGrid->value());
     QPalette pal = LNewSizemmBack->palette();
-    pal.setColor(QPalette::Window, QColor(keyRed(back), keyGreen(back), keyBlue(back)));
+    pal.setColor(QPalette::Window, qColorOf(back));
     pal.setColor(QPalette::WindowText, Qt::black);
     LNewSizemmBack->setPalette(pal);
     LNewSizemm->setPalette(pal);

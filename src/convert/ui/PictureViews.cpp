@@ -104,20 +104,8 @@ void TSelectionPictureView::mouseMoveEvent(QMouseEvent* e)
         setCursor(hit ? TSelectionFrameDrag::cursorShape(*hit) : Qt::ArrowCursor);
         return;
     }
-    const double dx = e->position().x() - start_.x(), dy = e->position().y() - start_.y();
-    TFloatRect n = startBand_;
-    const bool left = drag_ == dsSizeL || drag_ == dsSizeTL || drag_ == dsSizeBL;
-    const bool right = drag_ == dsSizeR || drag_ == dsSizeTR || drag_ == dsSizeBR;
-    const bool top = drag_ == dsSizeT || drag_ == dsSizeTL || drag_ == dsSizeTR;
-    const bool bottom = drag_ == dsSizeB || drag_ == dsSizeBL || drag_ == dsSizeBR;
-    if (drag_ == dsMove || left)
-        n.Left += dx;
-    if (drag_ == dsMove || right)
-        n.Right += dx;
-    if (drag_ == dsMove || top)
-        n.Top += dy;
-    if (drag_ == dsMove || bottom)
-        n.Bottom += dy;
+    const TFloatRect n =
+        draggedRect(startBand_, drag_, e->position().x() - start_.x(), e->position().y() - start_.y());
     // A side never passes the opposite one.
     if (n.Right - n.Left < 2 || n.Bottom - n.Top < 2)
         return;

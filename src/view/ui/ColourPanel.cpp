@@ -26,8 +26,6 @@ namespace tessaro {
 
 namespace {
 
-QColor keyColor(TColorKey c) { return QColor(keyRed(c), keyGreen(c), keyBlue(c)); }
-
 // Text on a colour: white on dark colours (lightness up to 128), else black.
 QColor textOn(TColorKey c) { return calcTextColor(c) == 2 ? Qt::black : Qt::white; }
 
@@ -107,7 +105,7 @@ public:
         if (selected)
             p->fillRect(option.rect, option.palette.highlight());
         if (info && index.column() == 0) {
-            p->fillRect(option.rect.adjusted(1, 1, -1, -1), keyColor(row.Color));
+            p->fillRect(option.rect.adjusted(1, 1, -1, -1), qColorOf(row.Color));
             if (row.Symbol) {
                 QFont f = symbolFont(ws_.Stitch->chars->FontSettings());
                 f.setPixelSize(16);
@@ -269,10 +267,10 @@ void TColourPanel::UpdateColorPanels()
     const TColorKey draw = st.drawcolor();
     QPalette pal = PForeground->palette();
     if (uint32_t(draw) == st.BackGroundColor) {
-        pal.setColor(QPalette::Window, keyColor(Color32ToColor(st.BackGroundColor)));
+        pal.setColor(QPalette::Window, qColorOf(Color32ToColor(st.BackGroundColor)));
         PForeground->setPalette(pal);
     } else {
-        pal.setColor(QPalette::Window, keyColor(draw));
+        pal.setColor(QPalette::Window, qColorOf(draw));
         PForeground->setPalette(pal);
         const TColorInfo* info = st.Colors.find(draw);
         const QColor text = textOn(draw);
