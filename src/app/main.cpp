@@ -4,6 +4,7 @@
 #include "core/SymbolDrawing.h"
 #include "core/Translation.h"
 #include "core/Workspace.h"
+#include "files/Recovery.h"
 #include "view/ui/MainWindow.h"
 #include "view/ui/WidgetPrompts.h"
 
@@ -11,6 +12,8 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -39,5 +42,12 @@ int main(int argc, char** argv)
     TFMain window(ws);
     prompts.setParent(&window);
     window.show();
+
+    // Unsaved changes are copied aside as the user works; a copy left by a
+    // program that crashed or was killed is offered once the window is up.
+    TRecovery recovery(ws, TRecovery::defaultFolder(ws));
+    QObject::connect(&recovery, &TRecovery::writeFailed, &window,
+                     [&window](const QString& message) { window.statusBar()->showMessage(message, 15000); });
+    QTimer::singleShot(0, &recovery, [&recovery] { recovery.offerRestore(); });
     return app.exec();
 }
