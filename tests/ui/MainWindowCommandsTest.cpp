@@ -14,8 +14,12 @@
 #include "view/ui/ChartView.h"
 #include "view/ui/ColourPanel.h"
 #include "view/ui/MainWindow.h"
+#include "view/ui/MiddleClickPaste.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -402,4 +406,46 @@ TEST_F(MainWindowCommands, ExportLegendWritesTheList)
     const QByteArray text = csv.readAll();
     EXPECT_TRUE(text.contains(ws.Stitch->Colors.at(colour(4)).colorID.toUtf8() + ','));
     EXPECT_TRUE(text.contains("Summ: "));
+}
+
+// Middle-click into a multi-line text field (the comment of Pattern settings):
+// an empty X selection pastes nothing (this Qt crashes there on X11, which the
+// run of this test under a virtual X display shows), a selection's text lands
+// at the pointer.
+TEST_F(MainWindowCommands, MiddleClickPastesTheSelectionIntoTextFields)
+{
+    auto* filter = window->findChild<TMiddleClickPaste*>();
+    ASSERT_NE(filter, nullptr);
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    QString selection;
+    auto select = [&](const QString& text) {
+        selection = text;
+        if (x11 && text.isEmpty())
+            QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        else if (x11)
+            QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+    };
+    if (!x11)
+        filter->selectionText = [&] { return selection; };
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = window->findChild<TFTemplateSettings*>();
+        ASSERT_NE(dialog, nullptr);
+        auto* comment = dialog->findChild<QPlainTextEdit*>();
+        ASSERT_NE(comment, nullptr);
+        comment->setPlainText(QStringLiteral("Roses"));
+        select(QString());
+        QTest::mouseClick(comment->viewport(), Qt::MiddleButton, {}, QPoint(3, 3));
+        EXPECT_EQ(comment->toPlainText(), QStringLiteral("Roses"));
+
+        select(QStringLiteral("Red "));
+        QTextCursor start(comment->document());
+        QTest::mouseClick(comment->viewport(), Qt::MiddleButton, {}, comment->cursorRect(start).center());
+        EXPECT_EQ(comment->toPlainText(), QStringLiteral("Red Roses"));
+        checked = true;
+        dialog->reject();
+    });
+    trigger("Pattern settings ...");
+    EXPECT_TRUE(checked);
 }

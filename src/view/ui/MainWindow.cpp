@@ -18,6 +18,7 @@
 #include "core/ui/TemplateSettingsDialog.h"
 #include "edit/Actions.h"
 #include "edit/PatternSettings.h"
+#include "MiddleClickPaste.h"
 #include "edit/Selection.h"
 #include "edit/ToolController.h"
 #include "edit/ui/InsertDialog.h"
@@ -100,6 +101,7 @@ TFMain::TFMain(TWorkspace& ws, QWidget* parent)
     resize(1000, 650);
     applyWindowPlacement();
     qApp->installEventFilter(this);
+    qApp->installEventFilter(new TMiddleClickPaste(this));
 }
 
 TFMain::~TFMain()
