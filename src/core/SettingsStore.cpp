@@ -1,12 +1,12 @@
 #include "SettingsStore.h"
 
 #include "Errors.h"
+#include "SafeFile.h"
 #include "Translation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -306,6 +306,7 @@ void TSettingsStore::flush()
 {
     if (journal_.empty())
         return;
+    QDir().mkpath(QFileInfo(fileName_).absolutePath());
     // Replay onto what is on disk now, so that values another program wrote
     // since we read the file survive.
     Model fresh;
@@ -317,10 +318,7 @@ void TSettingsStore::flush()
     for (auto& change : journal_)
         change(fresh);
 
-    QDir().mkpath(QFileInfo(fileName_).absolutePath());
-    QSaveFile out(fileName_);
-    if (!out.open(QIODevice::WriteOnly) || out.write(format(fresh)) < 0 || !out.commit())
-        throw EFileError(tessaro::tr("Cannot write the settings file %1: %2").arg(fileName_, out.errorString()));
+    writeFileAtomically(fileName_, format(fresh));
     journal_.clear();
     model_ = std::move(fresh);
     QFileInfo fi(fileName_);
