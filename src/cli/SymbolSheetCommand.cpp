@@ -3,10 +3,14 @@
 
 #include "core/ColorMath.h"
 #include "core/Errors.h"
+#include "core/SafeFile.h"
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
+#include "core/Translation.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 
 namespace tessaro::cli {
@@ -71,8 +75,17 @@ int runSymbolSheet(const QStringList& argsIn, QTextStream& out, QTextStream& err
     for (int y = 0; y <= rows; ++y)
         p.drawLine(label, y * cell, label + 2 * perRow * cell, y * cell);
     p.end();
-    if (!sheet.save(args[1], "PNG")) {
-        err << "tessaro-cli symbol-sheet: cannot write " << args[1] << "\n";
+    // Encoded first and written in one piece: a failure leaves no partial picture.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    try {
+        if (!writer.write(sheet))
+            throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(args[1], writer.errorString()));
+        writeFileAtomically(args[1], png);
+    } catch (const ETessaroError& e) {
+        err << "tessaro-cli symbol-sheet: " << e.message() << "\n";
         return 1;
     }
     out << count << " symbols of \"" << set->Name << "\" written to " << args[1] << "\n";

@@ -1,13 +1,16 @@
 #include "SettingsStore.h"
 
 #include "Errors.h"
+#include "SafeFile.h"
 #include "Translation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +19,11 @@ namespace tessaro {
 namespace {
 
 const QLatin1String kSep("\\");
+
+// A writer holds the settings lock for milliseconds; one that is still there
+// after this long belongs to a program that hangs or died on another machine.
+constexpr int kSettingsStaleLockMs = 10000;
+constexpr int kSettingsLockWaitMs = 15000;
 
 bool sameName(const QString& a, const QString& b)
 {
@@ -306,6 +314,25 @@ void TSettingsStore::flush()
 {
     if (journal_.empty())
         return;
+    QDir().mkpath(QFileInfo(fileName_).absolutePath());
+    // Re-read, replay and write under one lock, so that two programs saving at
+    // once do not drop each other's values.
+    QLockFile lock(fileName_ + QLatin1String(".lock"));
+    lock.setStaleLockTime(kSettingsStaleLockMs);
+    // Polled briefly rather than with tryLock(timeout), which sleeps 100 ms and more
+    // between attempts while the other writer needs a few milliseconds.
+    QElapsedTimer waited;
+    waited.start();
+    bool locked = lock.tryLock(0);
+    while (!locked && lock.error() == QLockFile::LockFailedError && !waited.hasExpired(kSettingsLockWaitMs)) {
+        QThread::msleep(2);
+        locked = lock.tryLock(0);
+    }
+    if (!locked)
+        throw EFileError(tessaro::tr("Cannot write the settings file %1: %2")
+                             .arg(fileName_, lock.error() == QLockFile::LockFailedError
+                                                 ? tessaro::tr("Another program keeps it locked.")
+                                                 : tessaro::tr("The lock file cannot be created.")));
     // Replay onto what is on disk now, so that values another program wrote
     // since we read the file survive.
     Model fresh;
@@ -317,10 +344,7 @@ void TSettingsStore::flush()
     for (auto& change : journal_)
         change(fresh);
 
-    QDir().mkpath(QFileInfo(fileName_).absolutePath());
-    QSaveFile out(fileName_);
-    if (!out.open(QIODevice::WriteOnly) || out.write(format(fresh)) < 0 || !out.commit())
-        throw EFileError(tessaro::tr("Cannot write the settings file %1: %2").arg(fileName_, out.errorString()));
+    writeFileAtomically(fileName_, format(fresh));
     journal_.clear();
     model_ = std::move(fresh);
     QFileInfo fi(fileName_);

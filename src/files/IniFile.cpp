@@ -1,8 +1,8 @@
 #include "IniFile.h"
 
 #include "TextFile.h"
-#include "TsdFile.h"
 #include "core/Errors.h"
+#include "core/SafeFile.h"
 #include "core/Translation.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TextFile.h"
 
-#include "TsdFile.h"
 #include "core/Errors.h"
+#include "core/SafeFile.h"
 #include "core/Translation.h"
 #include "core/Win1252.h"
 

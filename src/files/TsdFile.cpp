@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -317,15 +316,6 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
     return std::move(out.buffer());
 }
 
-void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EFileError(tessaro::tr("Cannot create file \"%1\": %2").arg(fileName, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
-}
-
 QString ghostFileName(const QString& chartFileName)
 {
     const QFileInfo f(chartFileName);
@@ -367,13 +357,16 @@ void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
     std::shared_future<QByteArray> png;
     if (withGhost)
         png = ghostPng(pattern);
-    writeFileAtomically(fileName, buildTSD(stitch, pattern));
-    if (!withGhost)
+    QByteArray chart = buildTSD(stitch, pattern);
+    if (!withGhost) {
+        writeFileAtomically(fileName, chart);
         return;
-    const QByteArray bytes = png.get();
+    }
+    QByteArray bytes = png.get();
     if (bytes.isEmpty())
         throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(ghost, QStringLiteral("PNG")));
-    writeFileAtomically(ghost, bytes);
+    // Both or neither: a chart never goes with a ghost picture of another save.
+    writeFilesAtomically({{fileName, std::move(chart)}, {ghost, std::move(bytes)}});
 }
 
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area)

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "core/Dictionary.h"
+#include "core/SafeFile.h"
 #include "core/Types.h"
 
 #include <QByteArray>
@@ -88,7 +89,8 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& area)
 QByteArray buildTSD(TStitch& stitch, const TPattern& pattern);
 
 // Writes a chart file atomically: on failure the previous file is intact. A
-// chart with a ghost picture also writes it beside the file as a PNG picture.
+// chart with a ghost picture also writes it beside the file as a PNG picture;
+// the two are replaced together or not at all.
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName);
 // A ghost picture as the PNG bytes saving writes; empty when it cannot be encoded.
 QByteArray encodeGhostPicture(const QImage& ghost);
@@ -98,8 +100,5 @@ void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, 
 
 // Reads a chart file and makes it the current chart of the workspace.
 void LoadTSD(TWorkspace& ws, const QString& fileName);
-
-// Writes bytes to a file atomically; throws EFileError on failure.
-void writeFileAtomically(const QString& fileName, const QByteArray& bytes);
 
 } // namespace tessaro

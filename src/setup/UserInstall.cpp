@@ -4,7 +4,7 @@
 #include "core/Errors.h"
 #include "core/Translation.h"
 #include "core/SettingsStore.h"
-#include "files/TsdFile.h"
+#include "core/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "core/Workspace.h"
-#include "files/TsdFile.h"
+#include "core/SafeFile.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -1,11 +1,16 @@
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
+#include "support/ChildProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tessaro;
+using namespace tessaro::test;
 
 namespace {
 
@@ -165,6 +170,62 @@ TEST_F(StoreFixture, FailedFlushLeavesTheFileIntact)
     EXPECT_THROW(r.CloseKey(), EFileError);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// Two programs saving at the same moment, over and over: every value of both
+// arrives, and no lock file is left behind.
+TEST_F(StoreFixture, ProgramsSavingAtOnceLoseNoValue)
+{
+    constexpr int kRounds = 150;
+    auto saver = [this](const QString& who) {
+        return [this, who] {
+            TSettingsStore store(file);
+            for (int i = 0; i < kRounds; ++i) {
+                store.setValue(QStringLiteral("K"), who + QString::number(i), TSettingsStore::ValueType::Integer,
+                               QString::number(i));
+                store.flush();
+            }
+            return QString();
+        };
+    };
+    const TChild a = startChild(saver(QStringLiteral("A"))), b = startChild(saver(QStringLiteral("B")));
+    const TChildOutcome ra = finishChild(a), rb = finishChild(b);
+    ASSERT_EQ(ra.code, 0) << ra.text.toStdString();
+    ASSERT_EQ(rb.code, 0) << rb.text.toStdString();
+
+    TSettingsStore store(file);
+    const auto* key = store.model().findKey(QStringLiteral("K"));
+    ASSERT_NE(key, nullptr);
+    QStringList lost;
+    for (const char* who : {"A", "B"})
+        for (int i = 0; i < kRounds; ++i)
+            if (!TSettingsStore::Model::findValue(*key, QLatin1String(who) + QString::number(i)))
+                lost << QLatin1String(who) + QString::number(i);
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".lock")));
+}
+
+// A lock left by a program that died does not block the next save.
+TEST_F(StoreFixture, LockOfAProgramThatDiedIsTakenOver)
+{
+    // The child takes the lock and ends without releasing it.
+    const TChildOutcome dead = runInChild([this] {
+        QLockFile lock(file + QStringLiteral(".lock"));
+        if (!lock.tryLock(0))
+            return QStringLiteral("not locked");
+        ::_exit(0);
+        return QString();
+    });
+    ASSERT_EQ(dead.code, 0) << dead.text.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral(".lock")));
+
+    QElapsedTimer t;
+    t.start();
+    TSettingsStore store(file);
+    store.setValue(QStringLiteral("K"), QStringLiteral("V"), TSettingsStore::ValueType::String, QStringLiteral("x"));
+    store.flush();
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(TSettingsStore(file).model().findKey(QStringLiteral("K")));
 }
 
 TEST(SettingsDates, DayCountsFrom1899)
