@@ -11,6 +11,7 @@
 #include "files/TsdFile.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace tessaro::cli {
@@ -180,7 +181,11 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         if (crop && picture.size() != fullSize && fullSize.isValid()) {
             const double fx = double(picture.width()) / fullSize.width();
             const double fy = double(picture.height()) / fullSize.height();
-            settings.selection = TFloatRect{crop->Left * fx, crop->Top * fy, crop->Right * fx, crop->Bottom * fy};
+            // Scaled, a crop that reaches the full picture's edge can pass the
+            // reduced one's by a rounding error.
+            settings.selection = TFloatRect{crop->Left * fx, crop->Top * fy,
+                                            std::min(crop->Right * fx, double(picture.width())),
+                                            std::min(crop->Bottom * fy, double(picture.height()))};
         }
 
         const TConversion conversion = runConversion(picture, settings, st);

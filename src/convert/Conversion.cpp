@@ -198,8 +198,8 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
     c.SelectionRect = s.selection ? *s.selection
                                   : SetRubberFull(picture.size(), 1.0, s.fixedFormat, s.designSizeX, s.designSizeY);
     const TFloatRect& r = c.SelectionRect;
-    if (r.Left < 0 || r.Top < 0 || r.Right > picture.width() || r.Bottom > picture.height()
-        || selectionSize(r).isEmpty() || toRect(r).isEmpty())
+    if (!(r.Left >= 0 && r.Top >= 0 && r.Right <= picture.width() && r.Bottom <= picture.height())
+        || selectionSize(r).isEmpty())
         throw ETessaroError(tessaro::tr("The part of the picture to use must lie inside the picture (%1 x %2 pixels).")
                                 .arg(picture.width())
                                 .arg(picture.height()));

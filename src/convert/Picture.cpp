@@ -23,6 +23,8 @@ bool pictureTooLarge(const QSize& size)
 
 QSize pictureFileSize(const QString& fileName)
 {
+    if (!QFileInfo(fileName).isFile())
+        return QSize();
     QImageReader reader(fileName);
     return reader.size();
 }
@@ -31,11 +33,15 @@ QImage loadPicture(const QString& fileName, int scaleDenominator)
 {
     // Room for the largest accepted picture at 4 bytes a pixel (Qt's own limit is lower).
     QImageReader::setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 64);
-    QImageReader reader(fileName);
-    if (!QFileInfo(fileName).isFile() || !reader.canRead())
+    const QFileInfo info(fileName);
+    if (!info.isFile()) // a pipe or a device is not opened: reading it could block
         throw EFileError(tessaro::tr("Cannot read the picture \"%1\": %2")
-                             .arg(fileName, QFileInfo(fileName).isFile() ? reader.errorString()
-                                                                         : tessaro::tr("The file does not exist.")));
+                             .arg(fileName, !info.exists() ? tessaro::tr("The file does not exist.")
+                                            : info.isDir() ? tessaro::tr("It is a folder, not a file.")
+                                                           : tessaro::tr("It is not a regular file.")));
+    QImageReader reader(fileName);
+    if (!reader.canRead())
+        throw EFileError(tessaro::tr("Cannot read the picture \"%1\": %2").arg(fileName, reader.errorString()));
     const QSize size = reader.size();
     if (size.isValid() && pictureTooLarge(size))
         throw ETessaroError(pictureTooBigMessage());

@@ -27,7 +27,10 @@ int CalcPixelForSize(double PixelSizeMm, double PictureSizeMm)
 QRect toRect(const TFloatRect& r)
 {
     const int l = int(std::floor(r.Left)), t = int(std::floor(r.Top));
-    const int rr = int(std::floor(r.Right)), b = int(std::floor(r.Bottom));
+    // A side that starts and ends inside one pixel crops that pixel (its
+    // rounded size decides whether it is cropped at all).
+    const int rr = std::max(int(std::floor(r.Right)), r.Right > r.Left ? l + 1 : l);
+    const int b = std::max(int(std::floor(r.Bottom)), r.Bottom > r.Top ? t + 1 : t);
     return QRect(QPoint(l, t), QPoint(rr - 1, b - 1));
 }
 

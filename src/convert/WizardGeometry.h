@@ -20,7 +20,8 @@ QRect GetScaledRect(const QSize& Src, const QSize& Dst);
 // Cells that fit into a planned size: Floor(PictureSizeMm / PixelSizeMm).
 int CalcPixelForSize(double PixelSizeMm, double PictureSizeMm);
 
-// Each coordinate floored.
+// The picture pixels a selection crops from: each coordinate floored; a side of
+// positive length that starts and ends inside one pixel keeps that pixel.
 QRect toRect(const TFloatRect& r);
 
 // The selection that "Select whole picture" makes, in picture pixels. Free

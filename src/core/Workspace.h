@@ -53,6 +53,9 @@ public:
     // Fills the fresh TStitch with language, palettes, symbol sets and the Rhodes
     // library during start-up: the installed data unless replaced (tests do).
     std::function<void(TStitch&)> loadData;
+    // Data files reported as left out at start-up; a re-initialisation does not
+    // report the same problem again.
+    QStringList reportedDataProblems;
 
     // The headless start-up sequence. With `firstRun` the chart named by
     // `commandLineFile` (if any) is opened, else an empty 50 x 50 chart is made.

@@ -68,15 +68,22 @@ QString loadCharacter(TStitch& stitch, const QString& fileName)
     return addCharacterSet(stitch, readCharacterFile(fileName));
 }
 
-void LoadCharacters(TStitch& stitch)
+void LoadCharacters(TStitch& stitch, const std::function<void(const QString&)>& skipped)
 {
     stitch.Characters().clear();
     if (stitch.CharactersPath.isEmpty())
         return;
     QDir dir(stitch.CharactersPath);
     const QStringList files = dir.entryList({QStringLiteral("*.chr")}, QDir::Files, QDir::Name);
-    for (const QString& f : files)
-        loadCharacter(stitch, dir.filePath(f));
+    for (const QString& f : files) {
+        try {
+            loadCharacter(stitch, dir.filePath(f));
+        } catch (const EFileError& e) {
+            if (!skipped)
+                throw;
+            skipped(e.message());
+        }
+    }
 }
 
 void writeCharacterFile(const QString& fileName, const TCharacterInfo& set)

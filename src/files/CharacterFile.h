@@ -3,6 +3,7 @@
 #include "core/Types.h"
 
 #include <QString>
+#include <functional>
 
 namespace tessaro {
 
@@ -20,8 +21,11 @@ QString addCharacterSet(TStitch& stitch, TCharacterInfo set);
 // Reads one file and adds the set.
 QString loadCharacter(TStitch& stitch, const QString& fileName);
 
-// Replaces the known sets with every "*.chr" file of CharactersPath.
-void LoadCharacters(TStitch& stitch);
+// Replaces the known sets with every "*.chr" file of CharactersPath. With
+// `skipped`, a file that cannot be read or understood is left out and its
+// message passed there, and the others still load; without it the first such
+// error is thrown.
+void LoadCharacters(TStitch& stitch, const std::function<void(const QString&)>& skipped = {});
 
 // Writes a set in the same format (used by the symbol-set editor and the tools).
 void writeCharacterFile(const QString& fileName, const TCharacterInfo& set);

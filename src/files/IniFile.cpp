@@ -12,13 +12,10 @@ namespace tessaro {
 TIniFile TIniFile::load(const QString& fileName)
 {
     TIniFile ini;
-    QFile f(fileName);
-    if (!f.exists())
+    if (!QFile::exists(fileName))
         return ini;
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     Section* current = nullptr;
-    for (const QString& raw : splitLines(QString::fromUtf8(f.readAll()))) {
+    for (const QString& raw : splitLines(QString::fromUtf8(readDataFile(fileName)))) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;

@@ -6,23 +6,46 @@
 #include "RhodesFile.h"
 #include "core/Errors.h"
 #include "core/Stitch.h"
+#include "core/Translation.h"
 #include "core/Workspace.h"
 
 namespace tessaro {
 
 void loadInstalledData(TWorkspace& ws, TStitch& stitch)
 {
+    QStringList problems;
+    const auto skipped = [&problems](const QString& message) { problems << message; };
     try {
         selectLanguage(stitch, ws.store, ws.g, stitch.DefaultLanguage);
     } catch (const EFileError& e) {
-        ws.prompts.showMessage(e.message());
+        skipped(e.message());
     }
-    loadCMYK(stitch);
-    LoadColorPalettes(stitch, [&ws](const QString& warning) { ws.prompts.showMessage(warning); });
-    LoadCharacters(stitch);
+    try {
+        loadCMYK(stitch);
+    } catch (const EFileError& e) {
+        stitch.CMYK.clear();
+        skipped(e.message());
+    }
+    LoadColorPalettes(stitch, [&ws](const QString& warning) { ws.prompts.showMessage(warning); }, skipped);
+    LoadCharacters(stitch, skipped);
     ws.RhodesList.clear();
-    if (!stitch.RhodesPath.isEmpty())
-        loadRhodes(ws.RhodesList, stitch.RhodesPath + QStringLiteral("rhodes.xml"));
+    if (!stitch.RhodesPath.isEmpty()) {
+        try {
+            loadRhodes(ws.RhodesList, stitch.RhodesPath + QStringLiteral("rhodes.xml"));
+        } catch (const EFileError& e) {
+            skipped(e.message());
+        }
+    }
+
+    QStringList fresh;
+    for (const QString& p : problems)
+        if (!ws.reportedDataProblems.contains(p))
+            fresh << p;
+    if (fresh.isEmpty())
+        return;
+    ws.reportedDataProblems << fresh;
+    ws.prompts.showMessage(stitch.translate("These data files could not be loaded and were left out:") + QLatin1Char('\n')
+                           + fresh.join(QLatin1Char('\n')));
 }
 
 } // namespace tessaro

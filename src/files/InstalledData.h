@@ -12,8 +12,10 @@ class TWorkspace;
 
 // Start-up loading of what the installation provides, in start-up order:
 // language, CMYK table, palettes (older files upgraded first), symbol sets and
-// the Rhodes library. Errors in palettes and symbol sets stop start-up; a
-// language that cannot be loaded is reported and the program goes on in English.
+// the Rhodes library. A file that cannot be loaded never stops start-up: it is
+// left out (a language: the program goes on in English) and the problems, each
+// naming its file and line where there is one, are shown in one message; a
+// problem already shown by this workspace is not shown again.
 void loadInstalledData(TWorkspace& ws, TStitch& stitch);
 
 } // namespace tessaro

@@ -94,15 +94,36 @@ QString loadPalette(TStitch& stitch, const QString& fileName, const TWarn& warn)
     return name;
 }
 
-void LoadColorPalettes(TStitch& stitch, const TWarn& warn)
+void LoadColorPalettes(TStitch& stitch, const TWarn& warn, const TWarn& skipped)
 {
     stitch.ColorPalettes.clear();
     stitch.paletteFiles.clear();
     if (stitch.PalettesPath.isEmpty())
         return;
-    ConvertOldPalettes(stitch.PalettesPath);
-    for (const QString& file : paletteFilesIn(stitch.PalettesPath))
-        loadPalette(stitch, file, warn);
+    const QStringList files = paletteFilesIn(stitch.PalettesPath);
+    QStringList left;
+    for (const QString& file : files) {
+        try {
+            ConvertPalette(file);
+        } catch (const EFileError& e) {
+            if (!skipped)
+                throw;
+            // Read as it is, an older file would lose its symbols: it is left out.
+            skipped(e.message());
+            left << file;
+        }
+    }
+    for (const QString& file : files) {
+        if (left.contains(file))
+            continue;
+        try {
+            loadPalette(stitch, file, warn);
+        } catch (const EFileError& e) {
+            if (!skipped)
+                throw;
+            skipped(e.message());
+        }
+    }
 }
 
 void ConvertOldPalettes(const QString& folder)
@@ -149,7 +170,12 @@ bool ConvertPalette(const QString& fileName)
         lines[i] = line;
     }
     lines[1] = QStringLiteral(";$V6.2");
-    writeWin1252Lines(fileName, lines);
+    try {
+        writeWin1252Lines(fileName, lines);
+    } catch (const EFileError& e) {
+        throw EFileError(tessaro::tr("Palette \"%1\" is in an older format and could not be brought up to date: %2")
+                             .arg(fileName, e.message()));
+    }
     return true;
 }
 

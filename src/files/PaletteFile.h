@@ -23,12 +23,15 @@ QString paletteNameOf(const QStringList& lines);
 QString loadPalette(TStitch& stitch, const QString& fileName, const TWarn& warn);
 
 // Loads every "*.ctb" file of PalettesPath after upgrading older ones. Also
-// remembers which file each palette came from.
-void LoadColorPalettes(TStitch& stitch, const TWarn& warn);
+// remembers which file each palette came from. With `skipped`, a file that
+// cannot be read, understood or upgraded is left out and its message passed
+// there, and the others still load; without it the first such error is thrown.
+void LoadColorPalettes(TStitch& stitch, const TWarn& warn, const TWarn& skipped = TWarn());
 
 // Rewrites every "*.ctb" of the folder that is older than format 6.2.
 void ConvertOldPalettes(const QString& folder);
-// Upgrades one file in place; returns true when it was rewritten.
+// Upgrades one file in place; returns true when it was rewritten. Throws
+// EFileError naming the file when it cannot be read or rewritten.
 bool ConvertPalette(const QString& fileName);
 
 // Reads "CMYK.ini" of PalettesPath into stitch.CMYK (left empty when missing).

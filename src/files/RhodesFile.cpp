@@ -1,5 +1,6 @@
 #include "RhodesFile.h"
 
+#include "TextFile.h"
 #include "core/Errors.h"
 #include "core/SafeFile.h"
 #include "core/Translation.h"
@@ -42,12 +43,10 @@ bool boolAttribute(const QXmlStreamReader& xml, const char* name)
 
 void loadRhodes(std::vector<TRhode>& list, const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.exists())
+    if (!QFile::exists(fileName))
         return;
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
-    QXmlStreamReader xml(&f);
+    const QByteArray bytes = readDataFile(fileName);
+    QXmlStreamReader xml(bytes);
     std::vector<TRhode> loaded;
     if (!xml.readNextStartElement())
         malformed(fileName, xml, tessaro::tr("no root element"));

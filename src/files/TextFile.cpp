@@ -6,6 +6,7 @@
 #include "core/Win1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -13,23 +14,37 @@ namespace tessaro {
 
 namespace {
 
-QByteArray readAllBytes(const QString& fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EFileError(tessaro::tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
-    return bytes;
-}
-
 bool isBlank(QChar c)
 {
     return c.unicode() >= 1 && c.unicode() <= 32;
 }
 
 } // namespace
+
+QByteArray readDataFile(const QString& fileName)
+{
+    const auto tooLarge = [&] {
+        return EFileError(tessaro::tr("The file \"%1\" is larger than %2 MiB, far larger than any data file, and is not read.")
+                              .arg(fileName)
+                              .arg(kMaxDataFileBytes / (1024 * 1024)));
+    };
+    // Checked before opening: opening a pipe waits for a writer.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        throw EFileError(tessaro::tr("Cannot read file \"%1\": it is not a regular file.").arg(fileName));
+    if (info.size() > kMaxDataFileBytes)
+        throw tooLarge();
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+    // One byte more than allowed tells a file that grew since it was looked at.
+    QByteArray bytes = f.read(kMaxDataFileBytes + 1);
+    if (f.error() != QFileDevice::NoError)
+        throw EFileError(tessaro::tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
+    if (bytes.size() > kMaxDataFileBytes)
+        throw tooLarge();
+    return bytes;
+}
 
 QStringList splitLines(const QString& text)
 {
@@ -52,12 +67,12 @@ QStringList splitLines(const QString& text)
 
 QStringList readWin1252Lines(const QString& fileName)
 {
-    return splitLines(decodeWin1252(readAllBytes(fileName)));
+    return splitLines(decodeWin1252(readDataFile(fileName)));
 }
 
 QStringList readTextLinesWithBom(const QString& fileName)
 {
-    const QByteArray bytes = readAllBytes(fileName);
+    const QByteArray bytes = readDataFile(fileName);
     auto decode = [&](QStringConverter::Encoding e, int skip) {
         QStringDecoder d(e);
         return QString(d.decode(QByteArrayView(bytes).sliced(skip)));

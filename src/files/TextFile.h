@@ -5,9 +5,19 @@
 
 namespace tessaro {
 
+// The largest data file (palette, symbol set, language, CMYK table, Rhodes
+// library) that is read: real ones stay far below 1 MiB.
+constexpr qint64 kMaxDataFileBytes = 16 * 1024 * 1024;
+
+// The bytes of a data file, for every reader of one. Only a regular file is
+// opened (a pipe or a device could block or never end) and at most
+// kMaxDataFileBytes are read. Throws EFileError naming the file when it is
+// missing, not a regular file, larger than that or cannot be read.
+QByteArray readDataFile(const QString& fileName);
+
 // Lines of a Windows-1252 text file (palettes, symbol sets). Line ends CR LF,
 // LF or CR; a final line end adds no empty line. Throws EFileError when the file
-// cannot be read.
+// cannot be read (see readDataFile).
 QStringList readWin1252Lines(const QString& fileName);
 
 // Lines of a text file whose byte-order mark selects UTF-8 or UTF-16 (either

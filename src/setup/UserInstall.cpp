@@ -59,6 +59,19 @@ void writeManifest(const QString& dataFolder, const QMap<QString, QByteArray>& m
     writeFileAtomically(dataFolder + kManifest, out);
 }
 
+// The language files that can be chosen, by file name: those shipped and those
+// already in the data folder, each name once (names match without case).
+QStringList availableLanguages(const QString& source, const QString& data)
+{
+    QStringList out;
+    for (const QString& folder : {source, data})
+        for (const QString& f : QDir(folder + QStringLiteral("Languages"))
+                                    .entryList({QStringLiteral("*.lang")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+            if (!out.contains(f, Qt::CaseInsensitive))
+                out << f;
+    return out;
+}
+
 void makeFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
@@ -87,6 +100,11 @@ TUserInstallReport installUserData(TSettingsStore& store, const TUserInstallOpti
     const QString source = QDir(o.sourceFolder).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(source).isDir())
         throw EFileError(tessaro::tr("The data to install is missing: \"%1\" is not a folder.").arg(source));
+    const QStringList languages = availableLanguages(source, data);
+    if (!languages.contains(o.defaultLanguage, Qt::CaseInsensitive))
+        throw ETessaroError(tessaro::tr("There is no language \"%1\". Languages available: %2")
+                                .arg(o.defaultLanguage,
+                                     languages.isEmpty() ? tessaro::tr("none") : languages.join(QStringLiteral(", "))));
 
     makeFolder(data);
     for (const auto& f : kFolders)

@@ -31,7 +31,9 @@ QString defaultUserDataFolder();
 // Copies the shipped data into the data folder and writes the settings the
 // installer writes, where they are missing. Running it again changes nothing,
 // except that shipped files the user has not touched are brought up to date.
-// Throws EFileError when a folder or file cannot be written.
+// Throws EFileError when a folder or file cannot be written, and ETessaroError
+// (before writing anything) when the default language is not among the
+// language files shipped or already installed.
 TUserInstallReport installUserData(TSettingsStore& store, const TUserInstallOptions& options);
 
 } // namespace tessaro

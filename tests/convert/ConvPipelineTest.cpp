@@ -288,3 +288,36 @@ TEST(ConvFinish, ShippedPaletteAndSymbolSetsCountCellsWithoutSymbol)
     EXPECT_EQ(w.ws->Stitch->usedColors(), 2);
     EXPECT_EQ(w.ws->Stitch->Colors.at(late).charID, 480);
 }
+
+TEST(ConvPipeline, ACropInsideOnePixelUsesThatPixel)
+{
+    EXPECT_EQ(toRect(TFloatRect{5.1, 2, 5.9, 9.5}), QRect(5, 2, 1, 7));
+    EXPECT_EQ(toRect(TFloatRect{5.1, 2.2, 5.9, 2.7}), QRect(5, 2, 1, 1));
+    EXPECT_TRUE(toRect(TFloatRect{5, 2, 5, 9}).isEmpty());
+
+    TWorkspaceFixture f;
+    // Column 5 red, the rest blue.
+    QImage pic(40, 20, QImage::Format_RGB32);
+    pic.fill(qRgb(0, 0, 255));
+    QPainter(&pic).fillRect(5, 0, 1, 20, QColor(255, 0, 0));
+    TConversionSettings s = conversionDefaults(f.st());
+    s.fixedFormat = false;
+    const struct {
+        TFloatRect crop;
+        QSize size;
+    } cases[] = {
+        {{5.1, 5, 5.9, 9}, {1, 4}},     // rounds to one pixel: the one it lies in
+        {{5.25, 0, 5.75, 20}, {0, 20}}, // half a pixel rounds to none: refused
+    };
+    for (const auto& c : cases) {
+        s.selection = c.crop;
+        if (c.size.isEmpty()) {
+            EXPECT_THROW(runConversion(pic, s, f.st()), ETessaroError);
+            continue;
+        }
+        const TConversion conv = runConversion(pic, s, f.st());
+        ASSERT_EQ(conv.preAdjustmentsBitmap.size(), c.size);
+        for (int y = 0; y < c.size.height(); ++y)
+            EXPECT_EQ(conv.preAdjustmentsBitmap.pixel(0, y), qRgb(255, 0, 0)) << y;
+    }
+}
