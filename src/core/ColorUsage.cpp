@@ -10,11 +10,11 @@
 
 namespace tessaro {
 
-int32_t backStitchLength(const TBackStitch& b)
+int64_t backStitchLength(const TBackStitch& b)
 {
     const double dx = double(b.ToPoint.x) - double(b.FromPoint.x);
     const double dy = double(b.ToPoint.y) - double(b.FromPoint.y);
-    return int32_t(std::floor(std::sqrt(dx * dx + dy * dy)));
+    return int64_t(std::floor(std::sqrt(dx * dx + dy * dy)));
 }
 
 int CalcColorUsage(TStitch& stitch, TPattern& pattern)
@@ -85,7 +85,7 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
 
     for (const TBackStitch& b : pattern.BackStitches) {
         if (TColorInfo* info = stitch.Colors.find(TColorKey(b.Color))) {
-            const int32_t l = backStitchLength(b);
+            const int64_t l = backStitchLength(b);
             info->colorCount += l;
             info->backStitchesCount += l;
             if (info->charID >= 0 && info->charID < chars.count())
@@ -98,7 +98,7 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
     for (const TRhode& r : pattern.Rhodes) {
         if (TColorInfo* info = stitch.Colors.find(TColorKey(r.color))) {
             for (const TBackStitch& s : r.stitches) {
-                const int32_t l = backStitchLength(s);
+                const int64_t l = backStitchLength(s);
                 info->colorCount += l;
                 info->backStitchesCount += l;
             }

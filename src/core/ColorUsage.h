@@ -8,7 +8,7 @@ class TStitch;
 class TPattern;
 
 // Thread length of a backstitch in half-cell units: floor of its Euclidean length.
-int32_t backStitchLength(const TBackStitch& b);
+int64_t backStitchLength(const TBackStitch& b);
 
 // Recomputes every colour's usage figures and symbol assignment from the chart.
 // Returns the number of cells whose colour could not be given a symbol; counting

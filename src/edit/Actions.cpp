@@ -582,7 +582,7 @@ TReduceColorsAction::TReduceColorsAction(TWorkspace& w, int newCount)
 {
     TStitch& st = ed.stitch();
     TPattern& p = ed.pattern();
-    std::vector<std::pair<int, uint32_t>> pairs;
+    std::vector<std::pair<int64_t, uint32_t>> pairs;
     for (const auto& [key, info] : st.Colors)
         if (info.colorCount >= 1)
             pairs.emplace_back(info.colorCount, key);
