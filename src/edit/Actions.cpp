@@ -554,8 +554,9 @@ void TChangePaletteAction::switchTo(const QString& name, const TColorTable& tabl
     st.setColorsName(name);
     p.arrColorSymbol.clear();
     st.chars->SetFontSettings(st.chars->FontSettings(), st.Colors);
-    if (CalcColorUsage(st, p) > 0)
-        ws.prompts.showMessage(QStringLiteral("!"));
+    TSymbolShortage shortage;
+    if (CalcColorUsage(st, p, &shortage) > 0)
+        ws.prompts.showMessage(symbolShortageMessage(st, shortage));
     st.SetDrawColor(findNearestColor(st.drawcolor(), st.Colors));
     p.notifySymbolsChanged();
     finish(ed);

@@ -761,8 +761,9 @@ void LoadTSD(TWorkspace& ws, const QString& fileName)
     st.backlen = 0.01;
     st.baseLen = 0;
 
-    if (CalcColorUsage(st, p) > 0)
-        ws.prompts.showMessage(QStringLiteral("!"));
+    TSymbolShortage shortage;
+    if (CalcColorUsage(st, p, &shortage) > 0)
+        ws.prompts.showMessage(symbolShortageMessage(st, shortage));
     if (!p.arrColorSymbol.empty())
         st.SetDrawColor(p.arrColorSymbol.front().Color);
     p.notifyReplaced();

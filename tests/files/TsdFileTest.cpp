@@ -561,3 +561,32 @@ TEST(ChartFile, UnreadableFileIsReportedAndOpeningKeepsAnEmptyChart)
     TWorkspaceFixture f;
     EXPECT_THROW(OpenFile(*f.ws, f.path(QStringLiteral("missing.tsdp"))), EFileError);
 }
+
+// A colour the symbol set has no symbol for is named with its first cell, not
+// shown as a bare mark.
+TEST(ChartFile, ColourWithoutASymbolIsNamedWithItsFirstCell)
+{
+    const struct {
+        std::vector<int32_t> cells;
+        const char* where; // part of the message
+    } cases[] = {
+        {{0, 1}, "\"700 Green\" at column 2, row 1."},
+        {{0, 0}, "\"700 Green\"."}, // in quarter stitches only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TWorkspaceFixture f;
+        f.newChart(3, 3);
+        LegacyFile l = twoCellFile(7);
+        std::get<3>(l.colours[1]) = 45; // the test set has 40 symbols
+        l.cells = c.cells;
+        const QString file = f.path(QStringLiteral("green.tsdp"));
+        writeFileAtomically(file, l.bytes());
+        OpenFile(*f.ws, file);
+        ASSERT_EQ(f.prompts.messages.size(), 1);
+        const QString m = f.prompts.messages[0];
+        EXPECT_TRUE(m.startsWith(QStringLiteral("1 colour(s) of the chart have no symbol"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QLatin1String(c.where))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(f.st().chars->notEnoughSymbolsMessage())) << m.toStdString();
+    }
+}
