@@ -16,7 +16,7 @@ namespace tessaro {
 class TStitch;
 
 // The largest side a design may have, in cells.
-constexpr int kMaxDesignSide = 32767;
+constexpr int kMaxDesignSide = kMaxChartSide;
 // The ghost picture's larger side at most, in pixels.
 constexpr int kGhostMaxSide = 1000;
 

@@ -163,7 +163,7 @@ void ReduceLinear(TConversionColors& c, int N)
     c.ReducedpaletteColors.clear();
     for (int n = 0; n < N; ++n) {
         const std::pair<TColorKey, TColorInfo>* bestEntry = nullptr;
-        int32_t best = 0;
+        int64_t best = 0;
         for (const auto& entry : c.PaletteColors) {
             if (entry.second.colorCount > best && !c.ReducedpaletteColors.contains(entry.first)) {
                 best = entry.second.colorCount;

@@ -2,27 +2,39 @@
 
 #include "ColorIndex.h"
 #include "ColorList.h"
+#include "ColorMath.h"
 #include "Errors.h"
 #include "Pattern.h"
 #include "Stitch.h"
+#include "Translation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessaro {
 
-int32_t backStitchLength(const TBackStitch& b)
+int64_t backStitchLength(const TBackStitch& b)
 {
     const double dx = double(b.ToPoint.x) - double(b.FromPoint.x);
     const double dy = double(b.ToPoint.y) - double(b.FromPoint.y);
-    return int32_t(std::floor(std::sqrt(dx * dx + dy * dy)));
+    return int64_t(std::floor(std::sqrt(dx * dx + dy * dy)));
 }
 
-int CalcColorUsage(TStitch& stitch, TPattern& pattern)
+int CalcColorUsage(TStitch& stitch, TPattern& pattern, TSymbolShortage* shortage)
 {
     TCharacters& chars = *stitch.chars;
     const bool dynamic = stitch.CharMapping() == cmDynamic;
     const TColor32 empty = stitch.BackGroundColor;
     int failures = 0;
+    std::vector<TColorKey> failed; // each colour once, in the order met
+    auto fail = [&](TColorKey key, TPoint cell) {
+        ++failures;
+        if (std::find(failed.begin(), failed.end(), key) != failed.end())
+            return;
+        if (failed.empty() && shortage)
+            *shortage = TSymbolShortage{0, key, cell};
+        failed.push_back(key);
+    };
 
     stitch.SetUsedColors(0);
     chars.clearCharsused();
@@ -37,11 +49,14 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
 
     // Colour key -> position in the table, for the loops over every cell.
     std::vector<TColorInfo*> infos;
+    std::vector<TColorKey> keys;
     infos.reserve(stitch.Colors.size());
+    keys.reserve(stitch.Colors.size());
     TColorIndex index(stitch.Colors.size() + 1);
     for (auto& [key, info] : stitch.Colors) {
         index.put(key, int32_t(infos.size()));
         infos.push_back(&info);
+        keys.push_back(key);
     }
     index.put(empty, -1);
     const TColorIndex::Lookup positionOf = index.lookup();
@@ -63,7 +78,7 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
                     info.charID = chars.getNextChar();
                 chars.take(info.charID);
             } catch (const ESymbolsNotEnought&) {
-                ++failures;
+                fail(keys[size_t(i)], TPoint{x, y});
             }
         }
     }
@@ -85,7 +100,7 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
 
     for (const TBackStitch& b : pattern.BackStitches) {
         if (TColorInfo* info = stitch.Colors.find(TColorKey(b.Color))) {
-            const int32_t l = backStitchLength(b);
+            const int64_t l = backStitchLength(b);
             info->colorCount += l;
             info->backStitchesCount += l;
             if (info->charID >= 0 && info->charID < chars.count())
@@ -98,7 +113,7 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
     for (const TRhode& r : pattern.Rhodes) {
         if (TColorInfo* info = stitch.Colors.find(TColorKey(r.color))) {
             for (const TBackStitch& s : r.stitches) {
-                const int32_t l = backStitchLength(s);
+                const int64_t l = backStitchLength(s);
                 info->colorCount += l;
                 info->backStitchesCount += l;
             }
@@ -115,13 +130,32 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern)
                 info.charID = chars.getNextChar();
             chars.take(info.charID);
         } catch (const ESymbolsNotEnought&) {
-            ++failures;
+            fail(key, TPoint{-1, -1});
         }
         ++used;
     }
     stitch.SetUsedColors(used);
     CreateColorSymbols(stitch, pattern);
+    if (shortage && !failed.empty())
+        shortage->colors = int(failed.size());
     return failures;
+}
+
+QString symbolShortageMessage(const TStitch& stitch, const TSymbolShortage& s)
+{
+    const TColorInfo* info = stitch.Colors.find(s.first);
+    QString name = info ? info->colorID : QString();
+    if (info && !info->colorName.isEmpty() && info->colorName != info->colorID)
+        name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + info->colorName;
+    if (name.isEmpty())
+        name = colorKeyToHex(s.first);
+    const QString what = s.cell.x >= 0
+        ? tessaro::tr("%1 colour(s) of the chart have no symbol, the first \"%2\" at column %3, row %4.")
+              .arg(QString::number(s.colors), name, QString::number(s.cell.x + 1), QString::number(s.cell.y + 1))
+        : tessaro::tr("%1 colour(s) of the chart have no symbol, the first \"%2\".").arg(QString::number(s.colors), name);
+    const TCharacters& chars = *stitch.chars;
+    return what + QLatin1Char('\n')
+        + (stitch.CharMapping() == cmDynamic ? chars.noMoreColorsMessage() : chars.notEnoughSymbolsMessage());
 }
 
 } // namespace tessaro

@@ -11,13 +11,18 @@
 
 namespace tessaro {
 
+// The largest side a chart may have, in cells: what the conversion makes at most,
+// and what a chart file may claim.
+constexpr int kMaxChartSide = 32767;
+
 // One colour of a chart or palette.
 struct TColorInfo {
     QString colorName;
     QString colorID;
-    int32_t colorCount = 0;
-    int32_t quarterStitchesCount = 0;
-    int32_t backStitchesCount = 0;
+    // 64 bits: a large chart's quarters and backstitch lengths pass 2^31.
+    int64_t colorCount = 0;
+    int64_t quarterStitchesCount = 0;
+    int64_t backStitchesCount = 0;
     TColorKey matchColor = 0;
     int32_t charID = -1;
     int32_t Ord = 0;

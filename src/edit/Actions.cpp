@@ -554,8 +554,9 @@ void TChangePaletteAction::switchTo(const QString& name, const TColorTable& tabl
     st.setColorsName(name);
     p.arrColorSymbol.clear();
     st.chars->SetFontSettings(st.chars->FontSettings(), st.Colors);
-    if (CalcColorUsage(st, p) > 0)
-        ws.prompts.showMessage(QStringLiteral("!"));
+    TSymbolShortage shortage;
+    if (CalcColorUsage(st, p, &shortage) > 0)
+        ws.prompts.showMessage(symbolShortageMessage(st, shortage));
     st.SetDrawColor(findNearestColor(st.drawcolor(), st.Colors));
     p.notifySymbolsChanged();
     finish(ed);
@@ -582,7 +583,7 @@ TReduceColorsAction::TReduceColorsAction(TWorkspace& w, int newCount)
 {
     TStitch& st = ed.stitch();
     TPattern& p = ed.pattern();
-    std::vector<std::pair<int, uint32_t>> pairs;
+    std::vector<std::pair<int64_t, uint32_t>> pairs;
     for (const auto& [key, info] : st.Colors)
         if (info.colorCount >= 1)
             pairs.emplace_back(info.colorCount, key);

@@ -108,7 +108,7 @@ TColorInfo foreignColorInfo(const TStitch& st, TColorKey key, const TColorTable&
 }
 
 struct TUsage {
-    int count = 0, back = 0, quarters = 0;
+    int64_t count = 0, back = 0, quarters = 0;
 };
 
 // What the chart already holds in a colour its table lacks: knots and Rhodes
@@ -122,7 +122,7 @@ TUsage usageOf(const TPattern& p, TColorKey key)
         u.quarters += v == key;
     u.count += (u.quarters + 1) / 2;
     auto thread = [&](const TBackStitch& s) {
-        const int len = backStitchLength(s);
+        const int64_t len = backStitchLength(s);
         u.count += len;
         u.back += len;
     };

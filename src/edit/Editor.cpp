@@ -44,7 +44,7 @@ uint32_t TEditor::background() const
     return ws_.Stitch->BackGroundColor;
 }
 
-void TEditor::addUsage(uint32_t color, int count, int backLength, bool refresh)
+void TEditor::addUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh)
 {
     TStitch& st = stitch();
     TColorInfo& info = colorInfo(st, color);
@@ -56,12 +56,12 @@ void TEditor::addUsage(uint32_t color, int count, int backLength, bool refresh)
         pattern().notifyColorsChanged();
 }
 
-void TEditor::removeUsage(uint32_t color, int count, int backLength, bool refresh, bool resortOnLastUse)
+void TEditor::removeUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh, bool resortOnLastUse)
 {
     TStitch& st = stitch();
     TColorInfo& info = colorInfo(st, color);
     const bool wasUsed = info.colorCount > 0;
-    info.colorCount = std::max(0, info.colorCount - count);
+    info.colorCount = std::max<int64_t>(0, info.colorCount - count);
     info.backStitchesCount -= backLength;
     if (wasUsed && info.colorCount == 0) {
         releaseSymbol(st, pattern(), color);
@@ -154,7 +154,7 @@ void TEditor::backStitchesInsert(int index, const TBackStitch& s, bool refresh)
 {
     auto& list = pattern().BackStitches;
     checkIndex(index, list.size(), true);
-    const int len = backStitchLength(s);
+    const int64_t len = backStitchLength(s);
     if (counted(s.Color))
         addUsage(uint32_t(s.Color), len, len, refresh);
     list.insert(list.begin() + index, s);
@@ -167,7 +167,7 @@ void TEditor::backStitchesDelete(int index, bool refresh)
     auto& list = pattern().BackStitches;
     checkIndex(index, list.size(), false);
     const TBackStitch s = list[size_t(index)];
-    const int len = backStitchLength(s);
+    const int64_t len = backStitchLength(s);
     if (counted(s.Color))
         removeUsage(uint32_t(s.Color), len, len, refresh, true);
     list.erase(list.begin() + index);
@@ -210,12 +210,12 @@ void TEditor::addRhodeUsage(const TRhode& r, bool refresh)
     size_t done = 0;
     try {
         for (; done < r.stitches.size(); ++done) {
-            const int len = backStitchLength(r.stitches[done]);
+            const int64_t len = backStitchLength(r.stitches[done]);
             addUsage(uint32_t(r.color), len, len, refresh);
         }
     } catch (...) {
         for (size_t i = 0; i < done; ++i) {
-            const int len = backStitchLength(r.stitches[i]);
+            const int64_t len = backStitchLength(r.stitches[i]);
             removeUsage(uint32_t(r.color), len, len, false, false);
         }
         throw;
@@ -227,7 +227,7 @@ void TEditor::removeRhodeUsage(const TRhode& r, bool refresh)
     if (!counted(r.color))
         return;
     for (const TBackStitch& s : r.stitches) {
-        const int len = backStitchLength(s);
+        const int64_t len = backStitchLength(s);
         removeUsage(uint32_t(r.color), len, len, refresh, true);
     }
 }

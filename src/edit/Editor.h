@@ -45,8 +45,8 @@ public:
 
     // Usage bookkeeping shared by the primitives: `count` stitches of a colour
     // (quarters count by their own rule), with first-use and last-use handling.
-    void addUsage(uint32_t color, int count, int backLength, bool refresh);
-    void removeUsage(uint32_t color, int count, int backLength, bool refresh, bool resortOnLastUse);
+    void addUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh);
+    void removeUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh, bool resortOnLastUse);
 
     // "Everything may have changed": colour list and view are brought up to date.
     void gridColorsRefresh();

@@ -58,8 +58,9 @@ void applyPatternSettings(TWorkspace& ws, const TPatternSettingsChoice& c)
     if (c.width != ws.Pattern.width() || c.height != ws.Pattern.height())
         actionChangeDimensions(ws, c.width, c.height);
     TStitch& now = *ws.Stitch;
-    if (!now.fileSaved() && CalcColorUsage(now, ws.Pattern) > 0)
-        ws.prompts.showMessage(QStringLiteral("!"));
+    TSymbolShortage shortage;
+    if (!now.fileSaved() && CalcColorUsage(now, ws.Pattern, &shortage) > 0)
+        ws.prompts.showMessage(symbolShortageMessage(now, shortage));
 }
 
 } // namespace tessaro

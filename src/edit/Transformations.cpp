@@ -71,7 +71,7 @@ TLayer resized(const TLayer& src, int w, int h, uint32_t fill)
 }
 
 // A stitch whose thread got longer or shorter uses more or less of its colour.
-void adjustLength(TEditor& ed, uint32_t color, int before, int after)
+void adjustLength(TEditor& ed, uint32_t color, int64_t before, int64_t after)
 {
     if (after == before || !ed.stitch().Colors.contains(color))
         return;
@@ -142,13 +142,13 @@ void TInsertAction::apply(bool insert)
         }
     };
     for (TBackStitch& b : p.BackStitches) {
-        const int before = backStitchLength(b);
+        const int64_t before = backStitchLength(b);
         moveFigure({&b.FromPoint, &b.ToPoint});
         adjustLength(ed, uint32_t(b.Color), before, backStitchLength(b));
     }
     for (TRhode& r : p.Rhodes) {
         // A Rhodes stitch is one figure: its segments decide together.
-        std::vector<int> before;
+        std::vector<int64_t> before;
         std::vector<TPoint*> points;
         for (TBackStitch& s : r.stitches) {
             before.push_back(backStitchLength(s));
@@ -265,6 +265,11 @@ void actionInsert(TWorkspace& ws, int position, TInsertType type, int amount)
     const int limit = type == itColumn ? ws.Pattern.width() : ws.Pattern.height();
     if (amount < 1 || position < 0 || position > limit)
         return; // a click beside the chart inserts nothing
+    if (amount > kMaxChartSide - limit) {
+        // Larger charts could not be saved and opened again.
+        ws.prompts.showMessage(tessaro::tr("A chart has at most %1 columns and %1 rows.").arg(kMaxChartSide));
+        return;
+    }
     ws.Actions->add<TInsertAction>(position, type, amount);
 }
 

@@ -58,12 +58,14 @@ void endBlock(TByteWriter& out, qsizetype start)
     out.patchI32(start + 12, size);
 }
 
-// Cell value -> colour index of the file being written.
-TColorIndex indexOfValues(const TColorTable& colors, TColor32 empty)
+using TColorOrder = std::vector<std::pair<TColorKey, TColorInfo*>>;
+
+// Cell value -> colour index of the file being written: the position in `order`.
+TColorIndex indexOfValues(const TColorOrder& order, TColor32 empty)
 {
-    TColorIndex index(colors.size() + 1);
-    for (const auto& [key, info] : colors)
-        index.put(key, info.Ord);
+    TColorIndex index(order.size() + 1);
+    for (size_t i = 0; i < order.size(); ++i)
+        index.put(order[i].first, int32_t(i));
     index.put(empty, -1); // the empty marker wins over a colour with the same value
     return index;
 }
@@ -93,6 +95,71 @@ void writeIndices(TByteWriter& out, const TLayer& layer, int left, int top, int 
             }
         }
     }
+}
+
+// A table longer than the stored indices can name keeps every colour the saved
+// cells, quarters and stitches use and, in palette order, as many others as fit;
+// the colours left out are unused and come back with their palette. Throws
+// when the used ones alone do not fit: such a chart cannot be saved.
+void keepColorsThatFit(TColorOrder& order, const TStitch& stitch, const TPattern& pattern, int left, int top,
+                       int right, int bottom)
+{
+    TColorIndex positionOf(order.size() + 1);
+    for (size_t i = 0; i < order.size(); ++i)
+        positionOf.put(order[i].first, int32_t(i));
+    positionOf.put(stitch.BackGroundColor, -1);
+    const TColorIndex::Lookup find = positionOf.lookup();
+    std::vector<char> used(order.size(), 0);
+    auto mark = [&](uint32_t value) {
+        const int32_t i = find.find(value, -1);
+        if (i >= 0)
+            used[size_t(i)] = 1;
+    };
+    auto markLayer = [&](const TLayer& layer, int l, int t, int r, int b) {
+        for (int y = t; y < b; ++y) {
+            const uint32_t* row = layer.row(y);
+            for (int x = l; x < r; ++x)
+                mark(row[x]);
+        }
+    };
+    markLayer(pattern.FinalBitmap, left, top, right, bottom);
+    markLayer(pattern.QBitmap, 2 * left, 2 * top, 2 * right, 2 * bottom);
+    for (const TBackStitch& b : pattern.BackStitches)
+        mark(uint32_t(b.Color));
+    for (const TFrenchKnot& k : pattern.frenchKnotes)
+        mark(uint32_t(k.Color));
+    for (const TRhode& r : pattern.Rhodes)
+        mark(uint32_t(r.color));
+
+    const size_t needed = size_t(std::count(used.begin(), used.end(), 1));
+    if (needed > size_t(kTsdMaxColors))
+        throw EFileError(tessaro::tr("The chart uses %1 colours; a chart file can hold at most %2.")
+                             .arg(needed)
+                             .arg(kTsdMaxColors));
+    size_t spare = size_t(kTsdMaxColors) - needed;
+    TColorOrder kept;
+    kept.reserve(size_t(kTsdMaxColors));
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (used[i]) {
+            kept.push_back(order[i]);
+        } else if (spare > 0) {
+            kept.push_back(order[i]);
+            --spare;
+        } else {
+            order[i].second->Ord = -1; // not in the file
+        }
+    }
+    order = std::move(kept);
+}
+
+// A stitch point moved by (dx, dy), when the file can carry it there.
+bool shiftedPoint(TPoint p, int64_t dx, int64_t dy, TPoint& out)
+{
+    const int64_t x = p.x + dx, y = p.y + dy;
+    if (x > kTsdMaxPoint || x < -kTsdMaxPoint || y > kTsdMaxPoint || y < -kTsdMaxPoint)
+        return false;
+    out = TPoint{int32_t(x), int32_t(y)};
+    return true;
 }
 
 // ---------------------------------------------------------------- reading
@@ -162,23 +229,21 @@ std::vector<int16_t> readIndices(TByteReader& in, int64_t cells, int perCell, co
     return out;
 }
 
-void readPoint(TByteReader& in, TPoint& p)
+// A stitch point, which must lie where a chart file can put one, so that lengths
+// and view positions stay in range. Older files count backstitch points in whole
+// cells, the program in half cells.
+void readPoint(TByteReader& in, TPoint& p, const QString& what, bool wholeCells = false)
 {
     in.i32(p.x);
     in.i32(p.y);
-}
-
-// Older files count backstitch points in whole cells, the program in half cells.
-void wholeToHalfCells(TPoint& p)
-{
-    constexpr int32_t kMax = std::numeric_limits<int32_t>::max() / 2;
-    constexpr int32_t kMin = std::numeric_limits<int32_t>::min() / 2;
-    if (p.x > kMax || p.x < kMin || p.y > kMax || p.y < kMin)
-        throw EFileError(tessaro::tr("The file is damaged: the backstitch point %1, %2 lies outside any chart.")
-                             .arg(p.x)
-                             .arg(p.y));
-    p.x *= 2;
-    p.y *= 2;
+    const int32_t bound = wholeCells ? kTsdMaxPoint / 2 : kTsdMaxPoint;
+    if (p.x > bound || p.x < -bound || p.y > bound || p.y < -bound)
+        throw EFileError(tessaro::tr("The file is damaged: the point %1, %2 of %3 lies outside any chart.")
+                             .arg(QString::number(p.x), QString::number(p.y), what));
+    if (wholeCells) {
+        p.x *= 2;
+        p.y *= 2;
+    }
 }
 
 } // namespace
@@ -238,12 +303,16 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
     endBlock(out, charBlock);
 
     // Colours by palette order; the position in this list is the colour index.
-    std::vector<std::pair<TColorKey, TColorInfo*>> order;
+    TColorOrder order;
     order.reserve(stitch.Colors.size());
-    for (auto& [key, info] : stitch.Colors)
+    for (auto& [key, info] : stitch.Colors) {
+        info.matchColor = key;
         order.emplace_back(key, &info);
+    }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.second->orderID < b.second->orderID; });
+    if (order.size() > size_t(kTsdMaxColors))
+        keepColorsThatFit(order, stitch, pattern, left, top, right, bottom);
     const qsizetype colo = beginBlock(out, "COLO", 1);
     out.i32(int32_t(order.size()));
     for (size_t i = 0; i < order.size(); ++i) {
@@ -257,21 +326,30 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
     }
     endBlock(out, colo);
 
-    const TColorIndex indexOf = indexOfValues(stitch.Colors, stitch.BackGroundColor);
+    const TColorIndex indexOf = indexOfValues(order, stitch.BackGroundColor);
     const qsizetype pixd = beginBlock(out, "PIXD", 0);
     writeIndices(out, pattern.FinalBitmap, left, top, right, bottom, indexOf);
     endBlock(out, pixd);
 
-    const int dx = -2 * left, dy = -2 * top;
+    // Stitch points move with the area's corner. One that would land where no
+    // chart file can put it (far off the chart) is left out, so the file reads back.
+    const int64_t dx = -2 * int64_t(left), dy = -2 * int64_t(top);
     const qsizetype back = beginBlock(out, "BACK", 0);
-    out.i32(int32_t(pattern.BackStitches.size()));
+    qsizetype countAt = out.pos();
+    int32_t written = 0;
+    out.i32(0);
     for (const TBackStitch& b : pattern.BackStitches) {
-        out.i32(b.FromPoint.x + dx);
-        out.i32(b.FromPoint.y + dy);
-        out.i32(b.ToPoint.x + dx);
-        out.i32(b.ToPoint.y + dy);
+        TPoint from, to;
+        if (!shiftedPoint(b.FromPoint, dx, dy, from) || !shiftedPoint(b.ToPoint, dx, dy, to))
+            continue;
+        out.i32(from.x);
+        out.i32(from.y);
+        out.i32(to.x);
+        out.i32(to.y);
         out.i32(b.Color);
+        ++written;
     }
+    out.patchI32(countAt, written);
     endBlock(out, back);
 
     const qsizetype quar = beginBlock(out, "QUAR", 0);
@@ -286,28 +364,45 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
     endBlock(out, titl);
 
     const qsizetype frkn = beginBlock(out, "FRKN", 0);
-    out.i32(int32_t(pattern.frenchKnotes.size()));
+    countAt = out.pos();
+    written = 0;
+    out.i32(0);
     for (const TFrenchKnot& k : pattern.frenchKnotes) {
-        out.i32(k.Center.x + dx);
-        out.i32(k.Center.y + dy);
+        TPoint c;
+        if (!shiftedPoint(k.Center, dx, dy, c))
+            continue;
+        out.i32(c.x);
+        out.i32(c.y);
         out.i32(k.Color);
+        ++written;
     }
+    out.patchI32(countAt, written);
     endBlock(out, frkn);
 
     const qsizetype rhodes = beginBlock(out, "BACK", 0);
-    out.i32(int32_t(pattern.Rhodes.size()));
+    countAt = out.pos();
+    written = 0;
+    out.i32(0);
+    std::vector<TPoint> points;
     for (const TRhode& r : pattern.Rhodes) {
+        points.resize(2 * r.stitches.size());
+        bool fits = true;
+        for (size_t i = 0; fits && i < r.stitches.size(); ++i)
+            fits = shiftedPoint(r.stitches[i].FromPoint, dx, dy, points[2 * i])
+                && shiftedPoint(r.stitches[i].ToPoint, dx, dy, points[2 * i + 1]);
+        if (!fits)
+            continue; // a Rhodes stitch stays whole or is left out
         out.i32(r.width);
         out.i32(r.height);
         out.i32(r.color);
         out.i32(int32_t(r.stitches.size()));
-        for (const TBackStitch& s : r.stitches) {
-            out.i32(s.FromPoint.x + dx);
-            out.i32(s.FromPoint.y + dy);
-            out.i32(s.ToPoint.x + dx);
-            out.i32(s.ToPoint.y + dy);
+        for (const TPoint& q : points) {
+            out.i32(q.x);
+            out.i32(q.y);
         }
+        ++written;
     }
+    out.patchI32(countAt, written);
     endBlock(out, rhodes);
 
     const int32_t total = int32_t(out.pos() - 4);
@@ -415,7 +510,9 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
     in.i32(f.fBlack);
     in.i32(f.width);
     in.i32(f.height);
-    if (f.width < 0 || f.height < 0)
+    // A chart has both sides or neither, and none longer than the program makes.
+    if (f.width < 0 || f.height < 0 || f.width > kMaxChartSide || f.height > kMaxChartSide
+        || (f.width == 0) != (f.height == 0))
         throw EFileError(tessaro::tr("The file is damaged: the chart size %1 x %2 is impossible.")
                              .arg(f.width)
                              .arg(f.height));
@@ -474,16 +571,13 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         readHeader(in, f.BackStitchesBlockHeader);
         count = 0;
         in.i32(count);
-        requireTable(in, count, 20, tessaro::tr("the backstitches"));
+        const QString what = tessaro::tr("the backstitches");
+        requireTable(in, count, 20, what);
         f.BackStitches.resize(size_t(count));
         for (TBackStitch& b : f.BackStitches) {
-            readPoint(in, b.FromPoint);
-            readPoint(in, b.ToPoint);
+            readPoint(in, b.FromPoint, what, v < 6);
+            readPoint(in, b.ToPoint, what, v < 6);
             in.i32(b.Color);
-            if (v < 6) {
-                wholeToHalfCells(b.FromPoint);
-                wholeToHalfCells(b.ToPoint);
-            }
         }
     }
     if (v >= 4 && !in.atEnd()) {
@@ -504,10 +598,11 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         readHeader(in, f.FrenchKnotsBlockHeader);
         count = 0;
         in.i32(count);
-        requireTable(in, count, 12, tessaro::tr("the French knots"));
+        const QString what = tessaro::tr("the French knots");
+        requireTable(in, count, 12, what);
         f.frenchKnots.resize(size_t(count));
         for (TFrenchKnot& k : f.frenchKnots) {
-            readPoint(in, k.Center);
+            readPoint(in, k.Center, what);
             in.i32(k.Color);
         }
     }
@@ -515,7 +610,8 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         readHeader(in, f.RhodesBlockHeader);
         count = 0;
         in.i32(count);
-        requireTable(in, count, 16, tessaro::tr("the Rhodes stitches"));
+        const QString what = tessaro::tr("the Rhodes stitches");
+        requireTable(in, count, 16, what);
         f.Rhodes.reserve(size_t(count));
         for (int32_t i = 0; i < count; ++i) {
             TRhode r;
@@ -527,8 +623,8 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
             requireTable(in, s, 16, tessaro::tr("a Rhodes stitch"));
             r.stitches.resize(size_t(s));
             for (TBackStitch& b : r.stitches) {
-                readPoint(in, b.FromPoint);
-                readPoint(in, b.ToPoint);
+                readPoint(in, b.FromPoint, what);
+                readPoint(in, b.ToPoint, what);
                 b.Color = r.color; // drawn in the Rhodes stitch's colour
             }
             f.Rhodes.push_back(std::move(r));
@@ -658,8 +754,9 @@ void LoadTSD(TWorkspace& ws, const QString& fileName)
     st.backlen = 0.01;
     st.baseLen = 0;
 
-    if (CalcColorUsage(st, p) > 0)
-        ws.prompts.showMessage(QStringLiteral("!"));
+    TSymbolShortage shortage;
+    if (CalcColorUsage(st, p, &shortage) > 0)
+        ws.prompts.showMessage(symbolShortageMessage(st, shortage));
     if (!p.arrColorSymbol.empty())
         st.SetDrawColor(p.arrColorSymbol.front().Color);
     p.notifyReplaced();

@@ -33,6 +33,14 @@ struct TBlockHeader {
 
 constexpr int kTsdHeadVersion = 7;
 constexpr int kTsdMaxString = 10000;
+// Cells and quarters store colour indices whose low 16 bits are read back,
+// sign-extended: indices 0 to 32767 name colours, -1 an empty cell.
+constexpr int kTsdMaxColors = 32768;
+// Stitch points on the half-cell lattice lie at most this far from the origin
+// on either axis: the lattice of the largest chart, and as much again beside it
+// (an area save shifts every point by the area's corner; Rhodes stitches may
+// reach past the edge).
+constexpr int32_t kTsdMaxPoint = 4 * kMaxChartSide;
 
 // A chart file as read, before it becomes the current chart.
 struct TTsdFile {

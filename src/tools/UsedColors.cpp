@@ -2,6 +2,7 @@
 
 #include "core/ColorList.h"
 #include "core/ColorMath.h"
+#include "core/ColorUsage.h"
 #include "core/Pattern.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
@@ -16,12 +17,6 @@
 namespace tessaro {
 
 namespace {
-
-int segmentLength(const TBackStitch& s)
-{
-    const double dx = s.ToPoint.x - s.FromPoint.x, dy = s.ToPoint.y - s.FromPoint.y;
-    return int(std::floor(std::sqrt(dx * dx + dy * dy)));
-}
 
 // A field of the file. A name with a comma, quote or line break is quoted, so
 // it stays one column.
@@ -45,23 +40,23 @@ QString BuildLine(const QStringList& fields)
 
 } // namespace
 
-double calcLength(const TStitch& st, int count, TColorType type)
+double calcLength(const TStitch& st, int64_t count, TColorType type)
 {
-    return 100 * st.baseLen + 100.0 * count * (type == ctCross ? st.len : st.backlen);
+    return 100 * st.baseLen + 100.0 * double(count) * (type == ctCross ? st.len : st.backlen);
 }
 
-int bagsFor(const TStitch& st, const TMyColor& row)
+int64_t bagsFor(const TStitch& st, const TMyColor& row)
 {
     if (st.BagSize <= 0)
         return 0; // no skein size set: nothing to count in
-    const qint64 units = qint64(std::trunc(calcLength(st, row.Count, row.ColorType)));
-    return int((units + st.BagSize - 1) / st.BagSize);
+    const int64_t units = int64_t(std::trunc(calcLength(st, row.Count, row.ColorType)));
+    return (units + st.BagSize - 1) / st.BagSize;
 }
 
 void TUsedColors::Fill(const TStitch& st, const TPattern& pattern)
 {
     rows.clear();
-    auto rowFor = [&](TColorKey color, const TColorInfo* info, int count, TColorType type) {
+    auto rowFor = [&](TColorKey color, const TColorInfo* info, int64_t count, TColorType type) {
         TMyColor r;
         r.Name = info ? info->colorName : QString();
         r.Color = color;
@@ -73,13 +68,13 @@ void TUsedColors::Fill(const TStitch& st, const TPattern& pattern)
         return r;
     };
     for (const auto& [color, info] : st.Colors) {
-        const int n = info.colorCount - info.backStitchesCount;
+        const int64_t n = info.colorCount - info.backStitchesCount;
         if (n > 0)
             rows.push_back(rowFor(color, &info, n, ctCross));
     }
     // Backstitch thread per colour, in the order the colours first appear.
     std::vector<TMyColor> back;
-    auto addThread = [&](TColorKey color, int length) {
+    auto addThread = [&](TColorKey color, int64_t length) {
         for (TMyColor& r : back)
             if (r.Color == color) {
                 r.Count += length;
@@ -88,10 +83,10 @@ void TUsedColors::Fill(const TStitch& st, const TPattern& pattern)
         back.push_back(rowFor(color, st.Colors.find(color), length, ctBack));
     };
     for (const TBackStitch& s : pattern.BackStitches)
-        addThread(TColorKey(s.Color), segmentLength(s));
+        addThread(TColorKey(s.Color), backStitchLength(s));
     for (const TRhode& r : pattern.Rhodes)
         for (const TBackStitch& s : r.stitches)
-            addThread(TColorKey(r.color), segmentLength(s));
+            addThread(TColorKey(r.color), backStitchLength(s));
     rows.insert(rows.end(), back.begin(), back.end());
 }
 
@@ -116,10 +111,10 @@ QStringList TUsedColors::csvLines(const TStitch& st, const TPattern& pattern)
     lines << BuildLine({tessaro::tr("Palette") + QLatin1String(": ") + st.colorsname()});
     lines << BuildLine({tessaro::tr("Order") + QLatin1Char(' ') + tessaro::tr("number"), tessaro::tr("Color Name"),
                         tessaro::tr("Count"), tessaro::tr("Bags")});
-    int sum = 0;
+    int64_t sum = 0;
     for (const TMyColor& r : list.rows) {
         const TColorInfo* info = st.Colors.find(r.Color);
-        const int b = bagsFor(st, r);
+        const int64_t b = bagsFor(st, r);
         sum += b;
         lines << BuildLine({info ? info->colorID : QString(), r.Name, QString::number(r.Count), QString::number(b) + bags});
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct TMyColor {
     TColorKey Color = 0;
     QString Symbol;
     // Cross rows: stitches; backstitch rows: thread length in half cells.
-    int Count = 0;
+    int64_t Count = 0;
     TColorKey SymbolColor = 0; // black on light colours, white on dark ones
     TColorType ColorType = ctCross;
     bool operator==(const TMyColor&) const = default;
@@ -29,9 +30,9 @@ struct TMyColor {
 
 // Thread needed for `count` stitches (or half cells of backstitch), in the
 // units the skein size is given in.
-double calcLength(const TStitch& stitch, int count, TColorType type);
+double calcLength(const TStitch& stitch, int64_t count, TColorType type);
 // Skeins to buy for a row: whole units of thread over the skein size, rounded up.
-int bagsFor(const TStitch& stitch, const TMyColor& row);
+int64_t bagsFor(const TStitch& stitch, const TMyColor& row);
 
 // The colours a chart uses: one cross row per colour with stitches, then one
 // row per colour of backstitch and Rhodes thread.

@@ -154,6 +154,32 @@ TEST_F(Transformations, InsertAtTheEdgesAndOutsideTheChart)
     }
 }
 
+// A chart grows up to the largest side a chart file may hold; an insert beyond
+// it is refused with a message and changes nothing.
+TEST_F(Transformations, InsertStopsAtTheLargestChart)
+{
+    const struct {
+        TInsertType type;
+        int amount; // into a 10 x 8 chart
+        bool done;
+    } cases[] = {
+        {itColumn, kMaxChartSide - 10, true},
+        {itColumn, kMaxChartSide - 9, false},
+        {itRow, kMaxChartSide - 8, true},
+        {itRow, kMaxChartSide - 7, false},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << tc.type << " x" << tc.amount);
+        f.newChart(10, 8);
+        f.prompts.messages.clear();
+        actionInsert(*f.ws, 0, tc.type, tc.amount);
+        const int side = tc.type == itColumn ? p().width() : p().height();
+        EXPECT_EQ(side, tc.done ? kMaxChartSide : (tc.type == itColumn ? 10 : 8));
+        EXPECT_EQ(actions.count(), tc.done ? 1 : 0);
+        EXPECT_EQ(f.prompts.messages.size(), tc.done ? 0 : 1);
+    }
+}
+
 TEST_F(Transformations, SizeChangeRemovesWhatFallsOutsideAndUndoBringsItBack)
 {
     const struct {

@@ -128,14 +128,38 @@ TEST(DamagedChartFile, IsRefusedWithAReason)
         {"cut in the backstitches", cutAt(at.back + 16 + 4 + 20 + 6), "backstitches"},
         {"cut in the quarter stitches", cutAt(at.quar + 16 + 4 * 11), "quarter stitches"},
         {"cut in the Rhodes sub-stitches", cutAt(at.rhodes + 16 + 4 + 16 + 20), "Rhodes"},
-        // Sizes and counts the bytes cannot back; width x height x 16 overflows 64 bits.
+        // Sizes the bytes cannot back.
         {"largest chart size",
+         [&](QByteArray& b) {
+             putI32(b, at.width, kMaxChartSide);
+             putI32(b, at.width + 4, kMaxChartSide);
+         },
+         "the cells"},
+        {"tall chart", setI32(at.width + 4, kMaxChartSide), "the cells"},
+        // Sizes no chart has: beyond the largest side, or one side without the other.
+        {"too tall", setI32(at.width + 4, kMaxChartSide + 1), "chart size"},
+        {"too wide", setI32(at.width, 1 << 20), "chart size"},
+        {"largest integer sides",
          [&](QByteArray& b) {
              putI32(b, at.width, kMaxI32);
              putI32(b, at.width + 4, kMaxI32);
          },
-         "the cells"},
-        {"tall chart", setI32(at.width + 4, 1 << 20), "the cells"},
+         "chart size"},
+        {"no width, huge height",
+         [&](QByteArray& b) {
+             putI32(b, at.width, 0);
+             putI32(b, at.width + 4, kMaxI32);
+         },
+         "chart size"},
+        {"no width", setI32(at.width, 0), "chart size"},
+        {"no height", setI32(at.width + 4, 0), "chart size"},
+        // Stitch points far off any chart.
+        {"backstitch beyond the right", setI32(at.back + 16 + 4, kTsdMaxPoint + 1), "backstitches"},
+        {"backstitch beyond the top", setI32(at.back + 16 + 4 + 12, -kTsdMaxPoint - 1), "backstitches"},
+        {"backstitch at the integer limit", setI32(at.back + 16 + 4 + 8, kMaxI32), "backstitches"},
+        {"French knot beyond the bottom", setI32(at.frkn + 16 + 4 + 4, kTsdMaxPoint + 1), "French knots"},
+        {"Rhodes point beyond the left", setI32(at.rhodes + 16 + 4 + 16 + 8, std::numeric_limits<int32_t>::min()),
+         "Rhodes"},
         {"colour count", setI32(at.colo + 16, kMaxI32), "colour table"},
         {"backstitch count", setI32(at.back + 16, 1 << 28), "backstitches"},
         {"comment line count", setI32(at.commentCount, kMaxI32), "comment"},
@@ -206,25 +230,26 @@ TEST(DamagedChartFile, EndAfterAWholeBlockIsAnOlderFile)
     }
 }
 
-// Version 5 and older count backstitch points in whole cells; doubling one beyond
-// half the integer range used to overflow.
+// Version 5 and older count backstitch points in whole cells; doubled, they must
+// land where a current file may put them, and doubling one beyond half the
+// integer range used to overflow.
 TEST(DamagedChartFile, OldBackstitchPointsBeyondAnyChartAreRefused)
 {
     TWorkspaceFixture f;
     const QByteArray old = asVersion5(smallChart(f));
     const qsizetype fromX = Layout(old).back + 16 + 4;
-    constexpr int32_t kHalf = std::numeric_limits<int32_t>::max() / 2;
-    constexpr int32_t kMinHalf = std::numeric_limits<int32_t>::min() / 2;
+    constexpr int32_t kHalf = kTsdMaxPoint / 2;
     const struct {
         qsizetype offset; // from x, from y, to x or to y of the first backstitch
         int32_t value;
         bool accepted;
         int32_t doubled;
     } cases[] = {
-        {fromX, kHalf, true, kHalf * 2},
+        {fromX, kHalf, true, kTsdMaxPoint},
         {fromX, kHalf + 1, false, 0},
-        {fromX + 4, kMinHalf, true, std::numeric_limits<int32_t>::min()},
-        {fromX + 4, kMinHalf - 1, false, 0},
+        {fromX + 4, -kHalf, true, -kTsdMaxPoint},
+        {fromX + 4, -kHalf - 1, false, 0},
+        {fromX + 8, std::numeric_limits<int32_t>::max() / 2 + 1, false, 0},
         {fromX + 8, kMaxI32, false, 0},
         {fromX + 12, std::numeric_limits<int32_t>::min(), false, 0},
     };
@@ -244,4 +269,42 @@ TEST(DamagedChartFile, OldBackstitchPointsBeyondAnyChartAreRefused)
             EXPECT_THROW(ReadTSDFromBytes(t, bytes), EFileError);
         }
     }
+}
+
+// What the program itself can write stays readable: the largest sides, the empty
+// chart of an empty area, and stitch points at the bound.
+TEST(DamagedChartFile, SizesAndPointsAtTheLimitsAreRead)
+{
+    TWorkspaceFixture f;
+    const struct {
+        int width, height;
+    } sizes[] = {{kMaxChartSide, 1}, {1, kMaxChartSide}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        f.newChart(size.width, size.height);
+        TTsdFile t;
+        ASSERT_NO_THROW(ReadTSDFromBytes(t, buildTSD(f.st(), f.pattern())));
+        EXPECT_EQ(t.width, size.width);
+        EXPECT_EQ(t.height, size.height);
+        EXPECT_EQ(t.Pixels.size(), size_t(kMaxChartSide));
+    }
+    {
+        TTsdFile t;
+        ASSERT_NO_THROW(ReadTSDFromBytes(t, buildTSD(f.st(), f.pattern(), QRect())));
+        EXPECT_EQ(t.width, 0);
+        EXPECT_EQ(t.height, 0);
+    }
+
+    QByteArray chart = smallChart(f);
+    const Layout at(chart);
+    putI32(chart, at.back + 16 + 4, kTsdMaxPoint);
+    putI32(chart, at.back + 16 + 4 + 12, -kTsdMaxPoint);
+    putI32(chart, at.frkn + 16 + 4, -kTsdMaxPoint);
+    putI32(chart, at.rhodes + 16 + 4 + 16 + 12, kTsdMaxPoint);
+    TTsdFile t;
+    ASSERT_NO_THROW(ReadTSDFromBytes(t, chart));
+    EXPECT_EQ(t.BackStitches[0].FromPoint.x, kTsdMaxPoint);
+    EXPECT_EQ(t.BackStitches[0].ToPoint.y, -kTsdMaxPoint);
+    EXPECT_EQ(t.frenchKnots[0].Center.x, -kTsdMaxPoint);
+    EXPECT_EQ(t.Rhodes[0].stitches[0].ToPoint.y, kTsdMaxPoint);
 }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -149,6 +150,143 @@ TEST(ChartFile, AreaSaveWritesTheCutOutAndShiftsStitches)
     EXPECT_EQ(t.BackStitches[0].ToPoint, (TPoint{-5, -6}));
     EXPECT_EQ(t.frenchKnots[0].Center, (TPoint{-5, -7}));
     EXPECT_EQ(t.Rhodes[0].stitches[1].FromPoint, (TPoint{-2, -6}));
+}
+
+// An area save moves every stitch by the area's corner; one that would land
+// beyond what a chart file can carry (or overflow on the way) is left out, a
+// Rhodes stitch as a whole, so the file still reads back.
+TEST(ChartFile, AreaSaveLeavesOutStitchesNoFileCanCarry)
+{
+    const struct {
+        TPoint point; // moved by (-8, -10)
+        bool kept;
+    } cases[] = {
+        {{-kTsdMaxPoint + 8, 0}, true}, // lands on the bound
+        {{-kTsdMaxPoint + 7, 0}, false},
+        {{kTsdMaxPoint + 8, 3}, true},
+        {{kTsdMaxPoint + 9, 3}, false},
+        {{0, -kTsdMaxPoint + 9}, false},
+        {{std::numeric_limits<int32_t>::min(), 0}, false},
+        {{0, std::numeric_limits<int32_t>::max()}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
+        TWorkspaceFixture f;
+        fillChart(f);
+        TPattern& p = f.pattern();
+        const int32_t color = p.BackStitches[0].Color;
+        p.BackStitches.push_back({{2, 2}, c.point, color, 0});
+        p.frenchKnotes.push_back({c.point, color, 0});
+        TRhode far = p.Rhodes[0];
+        far.stitches.push_back({c.point, {4, 4}, far.color, 0});
+        p.Rhodes.push_back(far);
+
+        TTsdFile t;
+        ASSERT_NO_THROW(ReadTSDFromBytes(t, buildTSD(f.st(), p, QRect(4, 5, 3, 2))));
+        const size_t more = c.kept ? 1 : 0;
+        ASSERT_EQ(t.BackStitches.size(), 2 + more);
+        ASSERT_EQ(t.frenchKnots.size(), 1 + more);
+        ASSERT_EQ(t.Rhodes.size(), 1 + more);
+        EXPECT_EQ(t.BackStitches[0].FromPoint, (TPoint{-8, -10})); // the others stay as they were
+        EXPECT_EQ(t.Rhodes[0].stitches[1].FromPoint, (TPoint{-2, -6}));
+        if (c.kept) {
+            const TPoint moved{c.point.x - 8, c.point.y - 10};
+            EXPECT_EQ(t.BackStitches[2].ToPoint, moved);
+            EXPECT_EQ(t.frenchKnots[1].Center, moved);
+            EXPECT_EQ(t.Rhodes[1].stitches.back().FromPoint, moved);
+        }
+    }
+}
+
+namespace {
+
+// `count` more colours after the test palette, keys 0x100000 + i, in palette order.
+void addColours(TStitch& st, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        TColorInfo info;
+        info.colorID = QString::number(1000 + i);
+        info.colorName = QStringLiteral("Extra %1").arg(i);
+        info.orderID = 100 + i;
+        info.matchColor = TColorKey(0x100000 + i);
+        st.Colors.add(TColorKey(0x100000 + i), info);
+    }
+}
+
+} // namespace
+
+// Cells store colour indices of which only 16 bits read back: a colour table
+// longer than they can name keeps the colours the chart uses, so every cell
+// reopens in its colour.
+TEST(ChartFile, LongColourTableKeepsTheColoursTheChartUses)
+{
+    TWorkspaceFixture f;
+    f.newChart(4, 2);
+    TStitch& st = f.st();
+    TPattern& p = f.pattern();
+    addColours(st, 40000);
+    p.FinalBitmap.setPixel(0, 0, colorByOrder(st, 0));
+    p.FinalBitmap.setPixel(1, 0, 0x100000 + 32747); // the last colour indices can name
+    p.FinalBitmap.setPixel(2, 0, 0x100000 + 32748);
+    p.FinalBitmap.setPixel(3, 1, 0x100000 + 39999);
+    p.QBitmap.setPixel(5, 2, 0x100000 + 35000);
+    p.BackStitches.push_back({{0, 0}, {2, 2}, int32_t(0x100000 + 36000), 0});
+    const QString file = f.path(QStringLiteral("many.tsdp"));
+    SaveTSD(st, p, file);
+
+    TTsdFile t;
+    ReadTSD(t, file);
+    EXPECT_EQ(t.Colors.size(), size_t(kTsdMaxColors));
+    auto sameColours = [&](const TLayer& layer, const std::vector<int16_t>& indices) {
+        ASSERT_EQ(indices.size(), layer.values().size());
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const uint32_t v = layer.values()[i];
+            if (v == st.BackGroundColor)
+                EXPECT_EQ(indices[i], -1) << i;
+            else if (const TColorInfo* c = t.Colors.find(indices[i]))
+                EXPECT_EQ(c->matchColor, v) << i;
+            else
+                ADD_FAILURE() << "cell " << i << " has index " << indices[i] << ", which names no colour";
+        }
+    };
+    sameColours(p.FinalBitmap, t.Pixels);
+    sameColours(p.QBitmap, t.QuarterStitchesPixels);
+    bool threadColour = false;
+    for (const auto& [index, info] : t.Colors)
+        threadColour = threadColour || info.matchColor == 0x100000u + 36000;
+    EXPECT_TRUE(threadColour);
+
+    TWorkspaceFixture g;
+    g.newChart(3, 3);
+    OpenFile(*g.ws, file);
+    EXPECT_EQ(g.pattern().FinalBitmap, p.FinalBitmap);
+    EXPECT_EQ(g.pattern().QBitmap, p.QBitmap);
+    EXPECT_TRUE(g.st().Colors.contains(0x100000 + 36000));
+}
+
+// A chart whose cells use more colours than indices can name is refused, and
+// the file it would have replaced stays as it was.
+TEST(ChartFile, ChartUsingMoreColoursThanAFileCanNameIsNotSaved)
+{
+    TWorkspaceFixture f;
+    f.newChart(200, 200);
+    TStitch& st = f.st();
+    TPattern& p = f.pattern();
+    addColours(st, 40000);
+    for (int i = 0; i < 40000; ++i)
+        p.FinalBitmap.setPixel(i % 200, i / 200, 0x100000 + i);
+    const QString file = f.path(QStringLiteral("rainbow.tsdp"));
+    writeFileAtomically(file, "old");
+    try {
+        SaveTSD(st, p, file);
+        ADD_FAILURE() << "saved";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("40000"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::number(kTsdMaxColors))) << e.message().toStdString();
+    }
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
 }
 
 TEST(ChartFile, ChartWithoutUsedColoursStillListsThePalette)
@@ -422,4 +560,33 @@ TEST(ChartFile, UnreadableFileIsReportedAndOpeningKeepsAnEmptyChart)
 {
     TWorkspaceFixture f;
     EXPECT_THROW(OpenFile(*f.ws, f.path(QStringLiteral("missing.tsdp"))), EFileError);
+}
+
+// A colour the symbol set has no symbol for is named with its first cell, not
+// shown as a bare mark.
+TEST(ChartFile, ColourWithoutASymbolIsNamedWithItsFirstCell)
+{
+    const struct {
+        std::vector<int32_t> cells;
+        const char* where; // part of the message
+    } cases[] = {
+        {{0, 1}, "\"700 Green\" at column 2, row 1."},
+        {{0, 0}, "\"700 Green\"."}, // in quarter stitches only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TWorkspaceFixture f;
+        f.newChart(3, 3);
+        LegacyFile l = twoCellFile(7);
+        std::get<3>(l.colours[1]) = 45; // the test set has 40 symbols
+        l.cells = c.cells;
+        const QString file = f.path(QStringLiteral("green.tsdp"));
+        writeFileAtomically(file, l.bytes());
+        OpenFile(*f.ws, file);
+        ASSERT_EQ(f.prompts.messages.size(), 1);
+        const QString m = f.prompts.messages[0];
+        EXPECT_TRUE(m.startsWith(QStringLiteral("1 colour(s) of the chart have no symbol"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QLatin1String(c.where))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(f.st().chars->notEnoughSymbolsMessage())) << m.toStdString();
+    }
 }

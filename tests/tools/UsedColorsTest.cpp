@@ -1,6 +1,8 @@
+#include "core/ColorUsage.h"
 #include "core/Stitch.h"
 #include "core/Workspace.h"
 #include "edit/Editor.h"
+#include "files/FileCommands.h"
 #include "files/TsdFile.h"
 #include "support/CliUser.h"
 #include "support/TestSupport.h"
@@ -142,4 +144,34 @@ TEST_F(LegendCli, PrintsOrWritesTheListOfAChart)
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Summ: ")));
 
     EXPECT_EQ(run({QStringLiteral("legend"), dir.filePath(QStringLiteral("missing.tsdp"))}).code, 1);
+}
+
+// Long stitches far apart add up past 2^31 half cells of thread: the usage
+// figures, a recount after opening and the shopping list carry the whole sum.
+TEST_F(UsedColorsTest, ThreadLengthsAddUpPast32Bits)
+{
+    constexpr int kStitches = 20000;
+    const TBackStitch corners{{-kTsdMaxPoint, -kTsdMaxPoint}, {kTsdMaxPoint, kTsdMaxPoint}, int32_t(color(1)), 0};
+    const int64_t each = backStitchLength(corners);
+    ASSERT_EQ(each, 370716); // floor(2 * 131068 * sqrt(2))
+    for (int i = 0; i < kStitches; ++i)
+        ed.backStitchesAdd(corners, false);
+    const int64_t total = each * kStitches;
+    EXPECT_EQ(f.st().Colors.at(color(1)).backStitchesCount, total);
+
+    const QString file = f.path(QStringLiteral("long.tsdp"));
+    SaveTSD(f.st(), f.pattern(), file);
+    TWorkspaceFixture g;
+    g.newChart(3, 3);
+    OpenFile(*g.ws, file);
+    const TColorInfo& info = g.st().Colors.at(color(1));
+    EXPECT_EQ(info.backStitchesCount, total);
+    EXPECT_EQ(info.colorCount, total);
+    TUsedColors list;
+    list.Fill(g.st(), g.pattern());
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].Count, total);
+    const QStringList lines = TUsedColors::csvLines(g.st(), g.pattern());
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[2].contains(QLatin1Char(',') + QString::number(total) + QLatin1Char(','))) << lines[2].toStdString();
 }

@@ -64,7 +64,7 @@ public:
         if (role == Qt::DisplayRole && index.column() == 1)
             return i->colorID;
         if (role == Qt::DisplayRole && index.column() == 2)
-            return i->colorCount;
+            return qlonglong(i->colorCount);
         if (role == Qt::ToolTipRole)
             return i->colorID == i->colorName ? i->colorID : i->colorID + QLatin1String(" - ") + i->colorName;
         return {};
