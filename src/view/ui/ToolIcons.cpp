@@ -57,6 +57,8 @@ QImage render(QSvgRenderer& svg, QSize size, bool disabled = false)
 // Draws the art into `r` for the device pixels it covers there.
 void draw(QPainter& p, const QRectF& r, QSvgRenderer& svg, bool disabled)
 {
+    if (r.isEmpty())
+        return;
     const QRectF device = p.deviceTransform().mapRect(r);
     QImage img = render(svg, device.size().toSize(), disabled);
     img.setDevicePixelRatio(device.width() / r.width());
