@@ -4,9 +4,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 using namespace tessaro;
 
@@ -164,23 +166,67 @@ TEST(ToolIcons, CursorsPointWithTheirTools)
         EXPECT_EQ(toolCursor(n).shape(), Qt::ArrowCursor) << n;
 }
 
-// With TESSARO_ICON_SHEET=/path.png set, a contact sheet of every icon on
-// white and on a tool-bar grey, disabled, magnified, and the cursors: for
-// looking at the art.
+// How many pixels' worth of paint a picture holds.
+double coverage(const QImage& img)
+{
+    double sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            sum += qAlpha(img.pixel(x, y)) / 255.0;
+    return sum;
+}
+
+// The pixels where two pictures of the same size differ clearly.
+int differing(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > 16 || std::abs(qGreen(p) - qGreen(q)) > 16 ||
+                 std::abs(qBlue(p) - qBlue(q)) > 16 || std::abs(qAlpha(p) - qAlpha(q)) > 16;
+        }
+    return n;
+}
+
+// Each icon's art is an SVG file of its own in the resources that any SVG
+// reader takes, Qt's own icon loader too, on the 36x36 design grid.
+TEST(ToolIcons, EveryIconIsAnSvgFile)
+{
+    for (int i = 0; i < kToolIconCount; ++i) {
+        const TIcon id = TIcon(i);
+        const QString file = toolIconFile(id);
+        EXPECT_TRUE(file.startsWith(QLatin1String(":/icons/")) && file.endsWith(QLatin1String(".svg")))
+            << file.toStdString();
+        QSvgRenderer svg(file);
+        ASSERT_TRUE(svg.isValid()) << file.toStdString();
+        EXPECT_EQ(svg.viewBoxF(), QRectF(0, 0, 36, 36)) << file.toStdString();
+        const QImage plain = QIcon(file).pixmap(QSize(36, 36)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(plain.size(), QSize(36, 36)) << file.toStdString();
+        // The same art, only without the outlines fitted to the pixels.
+        const double ink = coverage(render(id, 36));
+        EXPECT_NEAR(coverage(plain), ink, ink * 0.2) << file.toStdString();
+    }
+    EXPECT_EQ(toolIconFile(TIcon::ViewGridAndSymbols), QLatin1String(":/icons/view-grid-and-symbols.svg"));
+    EXPECT_EQ(toolIconFile(TIcon::Pen1), QLatin1String(":/icons/pen1.svg"));
+}
+
+// Every icon at the menu, tool-bar and large sizes and at 24 px on a 2x
+// screen, in one picture: each is drawn and unlike every other. With
+// TESSARO_ICON_SHEET=/path.png set the picture is saved for looking at the
+// art: on white and on a tool-bar grey, on a 2x screen, disabled, magnified,
+// then the cursors and the program icon as the desktop shows it.
 TEST(ToolIcons, ContactSheet)
 {
-    const QString path = qEnvironmentVariable("TESSARO_ICON_SHEET");
-    if (path.isEmpty())
-        GTEST_SKIP() << "set TESSARO_ICON_SHEET=/path.png to write the contact sheet";
-
     const int sizes[] = {16, 24, 36, 72};
     const int rowH = 84, nameW = 150, perCol = (kToolIconCount + 1) / 2;
     const int panelW = 16 + 24 + 36 + 72 + 5 * 8;
-    const int colW = nameW + 2 * panelW + (24 + 36 + 3 * 8) + (24 * 4 + 24);
+    const int colW = nameW + 2 * panelW + (48 + 16) + (24 + 36 + 3 * 8) + (24 * 4 + 24);
     QImage sheet(2 * colW, perCol * rowH + 360, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter p(&sheet);
     const QColor toolbar(0xE8, 0xE8, 0xE8);
+    std::vector<QImage> at36, atDouble;
     for (int i = 0; i < kToolIconCount; ++i) {
         const TIcon id = TIcon(i);
         int x = (i / perCol) * colW;
@@ -192,18 +238,38 @@ TEST(ToolIcons, ContactSheet)
             p.fillRect(QRect(x, y, panelW, rowH), bg);
             int ix = x + 8;
             for (int s : sizes) {
-                p.drawImage(ix, y + (rowH - s) / 2, render(id, s));
+                const QImage img = render(id, s);
+                EXPECT_GE(census(img).opaque, s * s / 32) << label(id, s);
+                p.drawImage(ix, y + (rowH - s) / 2, img);
                 ix += s + 8;
             }
             x += panelW;
         }
+        // 24 px on a 2x screen, drawn pixel for pixel.
+        QImage hiDpi = toolIcon(id).pixmap(QSize(24, 24), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(hiDpi.size(), QSize(48, 48)) << toolIconName(id);
+        EXPECT_GE(census(hiDpi).opaque, 48 * 48 / 32) << toolIconName(id);
+        hiDpi.setDevicePixelRatio(1.0);
+        p.fillRect(QRect(x, y, 48 + 16, rowH), toolbar);
+        p.drawImage(x + 8, y + (rowH - 48) / 2, hiDpi);
+        x += 48 + 16;
         p.fillRect(QRect(x, y, 24 + 36 + 3 * 8, rowH), toolbar);
         p.drawImage(x + 8, y + (rowH - 24) / 2, render(id, 24, QIcon::Disabled));
         p.drawImage(x + 40, y + (rowH - 36) / 2, render(id, 36, QIcon::Disabled));
         x += 24 + 36 + 3 * 8;
         const QImage big = render(id, 24).scaled(96, 96, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         p.drawImage(x + 4, y + (rowH - 96) / 2 + 2, big);
+        at36.push_back(render(id, 36));
+        atDouble.push_back(hiDpi);
     }
+    // No two icons look alike (the closest pair, zoom in and out, differs in
+    // a dozen pixels at 36 px: the upright bar of the plus).
+    for (int i = 0; i < kToolIconCount; ++i)
+        for (int j = i + 1; j < kToolIconCount; ++j) {
+            const std::string pair = std::string(toolIconName(TIcon(i))) + " / " + toolIconName(TIcon(j));
+            EXPECT_GE(differing(at36[i], at36[j]), 8) << pair;
+            EXPECT_GE(differing(atDouble[i], atDouble[j]), 12) << pair;
+        }
     // The cursors, on white, mid grey and black, with the hot spot marked.
     int x = 6;
     const int y = perCol * rowH;
@@ -224,7 +290,10 @@ TEST(ToolIcons, ContactSheet)
         ax += s + 16;
     }
     p.end();
-    ASSERT_TRUE(sheet.save(path)) << path.toStdString();
+    const QString path = qEnvironmentVariable("TESSARO_ICON_SHEET");
+    if (!path.isEmpty()) {
+        ASSERT_TRUE(sheet.save(path)) << path.toStdString();
+    }
 }
 
 } // namespace
