@@ -45,7 +45,7 @@ struct TChartSnapshot {
     std::vector<TBackStitch> back;
     std::vector<TFrenchKnot> knots;
     std::vector<TRhode> rhodes;
-    std::vector<std::tuple<TColorKey, int, int, int, int>> usage;
+    std::vector<std::tuple<TColorKey, int64_t, int64_t, int64_t, int>> usage;
     int usedColors = 0;
     bool operator==(const TChartSnapshot&) const = default;
 };
