@@ -26,7 +26,6 @@ struct TAppGlobals {
     int32_t ShadowPercent = 50;
     bool timershouldcheckforupdates = false;
     bool timerAlreadyCheckedForUpdates = false;
-    bool handledBySelection = false;
     bool openedPicture = false; // the chart came from a converted picture
 };
 

@@ -1,7 +1,6 @@
 #include "Workspace.h"
 
 #include "ColorList.h"
-#include "edit/Actions.h"
 #include "Errors.h"
 #include "Numbers.h"
 #include "SettingsStore.h"
@@ -16,10 +15,8 @@
 namespace tessaro {
 
 TWorkspace::TWorkspace(TSettingsStore& s, TUserPrompts& p)
-    : store(s)
-    , prompts(p)
-    , Stitch(std::make_unique<TStitch>())
-    , Actions(std::make_unique<TActions>(*this))
+    : TEditContext(p)
+    , store(s)
 {
     setCurrentLanguage(&Stitch->Language);
     if (QCoreApplication::instance())
@@ -77,7 +74,6 @@ void TWorkspace::startUp(bool firstRun, const QString& commandLineFile)
 
     Pattern.clearStitchLists();
     Pattern.arrColorSymbol.clear();
-    g.handledBySelection = false;
     selectedRhode.reset();
     if (!RhodesList.empty())
         selectedRhode = RhodesList.front();
@@ -106,13 +102,6 @@ void TWorkspace::reinitialise()
 {
     Stitch->WriteGeneralSettings(store, g);
     startUp(false);
-}
-
-void TWorkspace::ResetGUI()
-{
-    Pattern.arrColorsSortMethod = smPalette;
-    Actions->Reset();
-    emit resetGUIRequested();
 }
 
 void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const QString& paletteName,

@@ -1,22 +1,13 @@
 #pragma once
 
-#include "AppGlobals.h"
-#include "Pattern.h"
-#include "Stitch.h"
-#include "UserPrompts.h"
-#include "edit/Selection.h"
+#include "edit/EditContext.h"
 
-#include <QObject>
 #include <QString>
 #include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
 
 namespace tessaro {
 
 class TSettingsStore;
-class TActions;
 
 // What the "New Image" dialog asks for.
 struct TNewImageChoice {
@@ -26,24 +17,17 @@ struct TNewImageChoice {
     int gridTenths = 30;         // planned grid size in tenths of a millimetre, 20 to 100
 };
 
-// The running program without its windows: settings store, application state,
-// the open chart and the process-wide state beside them. The main window and the
+// The running program without its windows: settings store, start-up, new and
+// recent files around what editing works on (the chart, its history and the
+// process-wide state beside them, in TEditContext). The main window and the
 // command line drive one of these; tests make their own.
-class TWorkspace : public QObject {
+class TWorkspace : public TEditContext {
     Q_OBJECT
 public:
     TWorkspace(TSettingsStore& store, TUserPrompts& prompts);
     ~TWorkspace() override;
 
     TSettingsStore& store;
-    TUserPrompts& prompts;
-    TAppGlobals g;
-    std::unique_ptr<TStitch> Stitch;
-    TPattern Pattern;
-    std::unique_ptr<TActions> Actions; // the undo history
-    TSelection Selection{*this};       // selection frame, internal clipboard, floating picture
-    std::vector<TRhode> RhodesList;
-    std::optional<TRhode> selectedRhode;
 
     // The start-up left the program unusable (not installed); the program should
     // end once start-up has finished.
@@ -81,13 +65,6 @@ public:
     // Puts a file at the top of the recent list (at most 11 entries).
     void MRUListInsert(const QString& file);
 
-    // Drops the selection and clipboard, empties the history, sorts the colour
-    // list by palette again; windows listen to resetGUIRequested.
-    void ResetGUI();
-
-    QString translate(const QString& english) { return Stitch->translate(english); }
-    QString translate(const char* english) { return Stitch->translate(english); }
-
     // "New file" + extension, the name of a chart that was never saved.
     QString newFileName() { return translate("New file") + g.Extension; }
 
@@ -96,7 +73,6 @@ public:
 
 signals:
     void stitchReplaced();
-    void resetGUIRequested();
     void recentFilesChanged();
 
 private:

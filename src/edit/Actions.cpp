@@ -7,7 +7,7 @@
 #include "core/Pattern.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
+#include "edit/EditContext.h"
 
 #include <algorithm>
 
@@ -15,25 +15,25 @@ namespace tessaro {
 
 // ====================================================================== base
 
-TUndoAction::TUndoAction(TWorkspace& w)
-    : ws(w)
+TUndoAction::TUndoAction(TEditContext& w)
+    : ctx(w)
     , ed(w)
 {
-    ws.Stitch->SetFileSaved(false);
+    ctx.Stitch->SetFileSaved(false);
 }
 
 void TUndoAction::Undo()
 {
-    ws.Stitch->SetFileSaved(false);
+    ctx.Stitch->SetFileSaved(false);
 }
 
 void TUndoAction::Execute()
 {
-    ws.Stitch->SetFileSaved(false);
+    ctx.Stitch->SetFileSaved(false);
 }
 
-TActions::TActions(TWorkspace& ws)
-    : ws_(ws)
+TActions::TActions(TEditContext& ctx)
+    : ctx_(ctx)
 {
 }
 
@@ -130,7 +130,7 @@ void TActions::actionDrawFrenchKnot(const TFrenchKnot& knot)
 void TActions::actionChangePalette(const QString& newPalette)
 {
     // Checked before the redo tail is dropped: an unknown palette changes nothing.
-    if (!ws_.Stitch->ColorPalettes.contains(newPalette))
+    if (!ctx_.Stitch->ColorPalettes.contains(newPalette))
         throw ETessaroError(tessaro::tr("Palette not found: ") + newPalette);
     add<TChangePaletteAction>(newPalette);
 }
@@ -178,7 +178,7 @@ void finish(TEditor& ed)
 
 } // namespace
 
-TDrawAction::TDrawAction(TWorkspace& w, const TCellColors& cross, const TCellColors& quarter,
+TDrawAction::TDrawAction(TEditContext& w, const TCellColors& cross, const TCellColors& quarter,
                          const TCellColors& crossFromQuarter, uint32_t newColor, uint32_t backColor, TMode mode)
     : TUndoAction(w)
     , fArrCross(cross)
@@ -225,7 +225,7 @@ void TDrawAction::Undo()
     finish(ed);
 }
 
-TEraseAction::TEraseAction(TWorkspace& w, const TCellColors& cross, const TCellColors& quarter,
+TEraseAction::TEraseAction(TEditContext& w, const TCellColors& cross, const TCellColors& quarter,
                            const std::vector<TBackStitch>& back, const std::vector<TRhode>& rhodes,
                            const std::vector<TFrenchKnot>& knots, uint32_t color)
     : TUndoAction(w)
@@ -267,7 +267,7 @@ void TEraseAction::Undo()
     finish(ed);
 }
 
-TFillAction::TFillAction(TWorkspace& w, const TPoints& cells, uint32_t oldColor, uint32_t newColor,
+TFillAction::TFillAction(TEditContext& w, const TPoints& cells, uint32_t oldColor, uint32_t newColor,
                          const TCellColors& quarters, uint32_t backColor)
     : TUndoAction(w)
     , fArr(cells)
@@ -296,7 +296,7 @@ void TFillAction::Undo()
     finish(ed);
 }
 
-TReplaceColorAction::TReplaceColorAction(TWorkspace& w, const TPoints& cells, const std::vector<TBackStitch>& back,
+TReplaceColorAction::TReplaceColorAction(TEditContext& w, const TPoints& cells, const std::vector<TBackStitch>& back,
                                          uint32_t oldColor, uint32_t newColor)
     : TUndoAction(w)
     , fArr(cells)
@@ -329,7 +329,7 @@ void TReplaceColorAction::Undo()
     apply(fOldColor);
 }
 
-TLineAction::TLineAction(TWorkspace& w, const TPoints& cells, uint32_t color)
+TLineAction::TLineAction(TEditContext& w, const TPoints& cells, uint32_t color)
     : TUndoAction(w)
     , fNewColor(color)
 {
@@ -365,7 +365,7 @@ void TLineAction::Undo()
     finish(ed);
 }
 
-TOutlineAction::TOutlineAction(TWorkspace& w, const std::vector<TBackStitch>& stitches, uint32_t color)
+TOutlineAction::TOutlineAction(TEditContext& w, const std::vector<TBackStitch>& stitches, uint32_t color)
     : TUndoAction(w)
     , fArr(stitches)
     , fNewColor(color)
@@ -388,7 +388,7 @@ void TOutlineAction::Undo()
     finish(ed);
 }
 
-TChangeBackgroundAction::TChangeBackgroundAction(TWorkspace& w, const TPoints& cells, const TPoints& quarters,
+TChangeBackgroundAction::TChangeBackgroundAction(TEditContext& w, const TPoints& cells, const TPoints& quarters,
                                                  uint32_t oldColor, uint32_t newColor)
     : TUndoAction(w)
     , fArr(cells)
@@ -423,7 +423,7 @@ void TChangeBackgroundAction::Undo()
 
 // ====================================================================== stitches
 
-TDrawBackStitchAction::TDrawBackStitchAction(TWorkspace& w, const TBackStitch& stitch)
+TDrawBackStitchAction::TDrawBackStitchAction(TEditContext& w, const TBackStitch& stitch)
     : TUndoAction(w)
     , fBackStitch(stitch)
 {
@@ -443,7 +443,7 @@ void TDrawBackStitchAction::Undo()
     finish(ed);
 }
 
-TDrawRhodeAction::TDrawRhodeAction(TWorkspace& w, const TRhode& rhode)
+TDrawRhodeAction::TDrawRhodeAction(TEditContext& w, const TRhode& rhode)
     : TUndoAction(w)
     , fRhode(rhode.Clone())
 {
@@ -463,7 +463,7 @@ void TDrawRhodeAction::Undo()
     finish(ed);
 }
 
-TDrawFrenchKnotAction::TDrawFrenchKnotAction(TWorkspace& w, const TFrenchKnot& knot)
+TDrawFrenchKnotAction::TDrawFrenchKnotAction(TEditContext& w, const TFrenchKnot& knot)
     : TUndoAction(w)
     , fFrenchKnot(knot)
 {
@@ -485,7 +485,7 @@ void TDrawFrenchKnotAction::Undo()
 
 // ====================================================================== palette-wide
 
-TChangePaletteAction::TChangePaletteAction(TWorkspace& w, const QString& newPalette)
+TChangePaletteAction::TChangePaletteAction(TEditContext& w, const QString& newPalette)
     : TUndoAction(w)
     , fOldPalette(w.Stitch->colorsname())
     , fNewPalette(newPalette)
@@ -556,7 +556,7 @@ void TChangePaletteAction::switchTo(const QString& name, const TColorTable& tabl
     st.chars->SetFontSettings(st.chars->FontSettings(), st.Colors);
     TSymbolShortage shortage;
     if (CalcColorUsage(st, p, &shortage) > 0)
-        ws.prompts.showMessage(symbolShortageMessage(st, shortage));
+        ctx.prompts.showMessage(symbolShortageMessage(st, shortage));
     st.SetDrawColor(findNearestColor(st.drawcolor(), st.Colors));
     p.notifySymbolsChanged();
     finish(ed);
@@ -578,7 +578,7 @@ void TChangePaletteAction::Undo()
     switchTo(fOldPalette, fOldColors);
 }
 
-TReduceColorsAction::TReduceColorsAction(TWorkspace& w, int newCount)
+TReduceColorsAction::TReduceColorsAction(TEditContext& w, int newCount)
     : TUndoAction(w)
 {
     TStitch& st = ed.stitch();

@@ -10,7 +10,7 @@
 
 namespace tessaro {
 
-class TWorkspace;
+class TEditContext;
 
 using TCellColors = TPointMap<uint32_t>;
 using TPoints = std::vector<TPoint>;
@@ -19,13 +19,13 @@ using TPoints = std::vector<TPoint>;
 // modified (an undo back to the saved state does not make it saved again).
 class TUndoAction {
 public:
-    explicit TUndoAction(TWorkspace& ws);
+    explicit TUndoAction(TEditContext& ctx);
     virtual ~TUndoAction() = default;
     virtual void Undo();
     virtual void Execute();
 
 protected:
-    TWorkspace& ws;
+    TEditContext& ctx;
     TEditor ed;
 };
 
@@ -33,7 +33,7 @@ protected:
 class TActions : public QObject {
     Q_OBJECT
 public:
-    explicit TActions(TWorkspace& ws);
+    explicit TActions(TEditContext& ctx);
     ~TActions() override;
 
     int Position() const { return fPosition; }
@@ -73,7 +73,7 @@ public:
     A& add(Args&&... args)
     {
         ClearUndoAfterPosition();
-        auto action = std::make_unique<A>(ws_, std::forward<Args>(args)...);
+        auto action = std::make_unique<A>(ctx_, std::forward<Args>(args)...);
         A& ref = *action;
         fActions.push_back(std::move(action));
         ++fPosition;
@@ -85,7 +85,7 @@ signals:
     void buttonsChanged(bool canUndo, bool canRedo);
 
 private:
-    TWorkspace& ws_;
+    TEditContext& ctx_;
     int fPosition = -1;
     std::vector<std::unique_ptr<TUndoAction>> fActions;
 };
@@ -94,7 +94,7 @@ private:
 
 class TDrawAction : public TUndoAction {
 public:
-    TDrawAction(TWorkspace& ws, const TCellColors& cross, const TCellColors& quarter, const TCellColors& crossFromQuarter,
+    TDrawAction(TEditContext& ctx, const TCellColors& cross, const TCellColors& quarter, const TCellColors& crossFromQuarter,
                 uint32_t newColor, uint32_t backColor, TMode mode);
     void Undo() override;
     void Execute() override;
@@ -107,7 +107,7 @@ private:
 
 class TEraseAction : public TUndoAction {
 public:
-    TEraseAction(TWorkspace& ws, const TCellColors& cross, const TCellColors& quarter,
+    TEraseAction(TEditContext& ctx, const TCellColors& cross, const TCellColors& quarter,
                  const std::vector<TBackStitch>& back, const std::vector<TRhode>& rhodes,
                  const std::vector<TFrenchKnot>& knots, uint32_t color);
     void Undo() override;
@@ -123,7 +123,7 @@ private:
 
 class TFillAction : public TUndoAction {
 public:
-    TFillAction(TWorkspace& ws, const TPoints& cells, uint32_t oldColor, uint32_t newColor, const TCellColors& quarters,
+    TFillAction(TEditContext& ctx, const TPoints& cells, uint32_t oldColor, uint32_t newColor, const TCellColors& quarters,
                 uint32_t backColor);
     void Undo() override;
     void Execute() override;
@@ -137,7 +137,7 @@ private:
 
 class TReplaceColorAction : public TUndoAction {
 public:
-    TReplaceColorAction(TWorkspace& ws, const TPoints& cells, const std::vector<TBackStitch>& back, uint32_t oldColor,
+    TReplaceColorAction(TEditContext& ctx, const TPoints& cells, const std::vector<TBackStitch>& back, uint32_t oldColor,
                         uint32_t newColor);
     void Undo() override;
     void Execute() override;
@@ -152,7 +152,7 @@ private:
 // Cells of a line, rectangle, circle or border: records, then applies.
 class TLineAction : public TUndoAction {
 public:
-    TLineAction(TWorkspace& ws, const TPoints& cells, uint32_t color);
+    TLineAction(TEditContext& ctx, const TPoints& cells, uint32_t color);
     void Undo() override;
     void Execute() override;
 
@@ -163,7 +163,7 @@ private:
 
 class TOutlineAction : public TUndoAction {
 public:
-    TOutlineAction(TWorkspace& ws, const std::vector<TBackStitch>& stitches, uint32_t color);
+    TOutlineAction(TEditContext& ctx, const std::vector<TBackStitch>& stitches, uint32_t color);
     void Undo() override;
     void Execute() override;
 
@@ -174,7 +174,7 @@ private:
 
 class TChangeBackgroundAction : public TUndoAction {
 public:
-    TChangeBackgroundAction(TWorkspace& ws, const TPoints& cells, const TPoints& quarters, uint32_t oldColor,
+    TChangeBackgroundAction(TEditContext& ctx, const TPoints& cells, const TPoints& quarters, uint32_t oldColor,
                             uint32_t newColor);
     void Undo() override;
     void Execute() override;
@@ -189,7 +189,7 @@ private:
 
 class TDrawBackStitchAction : public TUndoAction {
 public:
-    TDrawBackStitchAction(TWorkspace& ws, const TBackStitch& stitch);
+    TDrawBackStitchAction(TEditContext& ctx, const TBackStitch& stitch);
     void Undo() override;
     void Execute() override;
 
@@ -199,7 +199,7 @@ private:
 
 class TDrawRhodeAction : public TUndoAction {
 public:
-    TDrawRhodeAction(TWorkspace& ws, const TRhode& rhode);
+    TDrawRhodeAction(TEditContext& ctx, const TRhode& rhode);
     void Undo() override;
     void Execute() override;
 
@@ -209,7 +209,7 @@ private:
 
 class TDrawFrenchKnotAction : public TUndoAction {
 public:
-    TDrawFrenchKnotAction(TWorkspace& ws, const TFrenchKnot& knot);
+    TDrawFrenchKnotAction(TEditContext& ctx, const TFrenchKnot& knot);
     void Undo() override;
     void Execute() override;
 
@@ -229,7 +229,7 @@ struct TColorChangeInfo {
 
 class TChangePaletteAction : public TUndoAction {
 public:
-    TChangePaletteAction(TWorkspace& ws, const QString& newPalette);
+    TChangePaletteAction(TEditContext& ctx, const QString& newPalette);
     void Undo() override;
     void Execute() override;
 
@@ -243,7 +243,7 @@ private:
 
 class TReduceColorsAction : public TUndoAction {
 public:
-    TReduceColorsAction(TWorkspace& ws, int newCount);
+    TReduceColorsAction(TEditContext& ctx, int newCount);
     void Undo() override;
     void Execute() override;
 

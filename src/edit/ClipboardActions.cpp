@@ -3,7 +3,7 @@
 #include "core/ColorMath.h"
 #include "core/ColorUsage.h"
 #include "core/Stitch.h"
-#include "core/Workspace.h"
+#include "edit/EditContext.h"
 
 #include <algorithm>
 
@@ -187,7 +187,7 @@ void TRemovedStitches::restore(TEditor& ed) const
 
 // ====================================================================== cut
 
-TCutAction::TCutAction(TWorkspace& w, TPoint topLeft, uint32_t backGroundColor, const TLayer& cells,
+TCutAction::TCutAction(TEditContext& w, TPoint topLeft, uint32_t backGroundColor, const TLayer& cells,
                        const TLayer& quarters, const TRemovedStitches& removed)
     : TUndoAction(w)
     , fTopLeft(topLeft)
@@ -224,7 +224,7 @@ void TCutAction::Undo()
 
 // ====================================================================== merge
 
-TFixAction::TFixAction(TWorkspace& w, TPoint topLeft, const TClipboard& clip)
+TFixAction::TFixAction(TEditContext& w, TPoint topLeft, const TClipboard& clip)
     : TUndoAction(w)
     , fTopLeft(topLeft)
     , fEmpty(clip.empty)

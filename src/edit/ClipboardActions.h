@@ -25,7 +25,7 @@ struct TRemovedStitches {
 // stitches (absolute points).
 class TCutAction : public TUndoAction {
 public:
-    TCutAction(TWorkspace& ws, TPoint topLeft, uint32_t backGroundColor, const TLayer& cells, const TLayer& quarters,
+    TCutAction(TEditContext& ctx, TPoint topLeft, uint32_t backGroundColor, const TLayer& cells, const TLayer& quarters,
                const TRemovedStitches& removed);
     void Undo() override;
     void Execute() override;
@@ -44,7 +44,7 @@ private:
 // taken out again by Undo).
 class TFixAction : public TUndoAction {
 public:
-    TFixAction(TWorkspace& ws, TPoint topLeft, const TClipboard& clip);
+    TFixAction(TEditContext& ctx, TPoint topLeft, const TClipboard& clip);
     void Undo() override;
     void Execute() override;
 

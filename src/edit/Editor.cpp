@@ -7,7 +7,7 @@
 #include "core/Pattern.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
+#include "edit/EditContext.h"
 
 namespace tessaro {
 
@@ -31,17 +31,17 @@ void checkIndex(int index, size_t size, bool inclusiveEnd)
 
 TStitch& TEditor::stitch() const
 {
-    return *ws_.Stitch;
+    return *ctx_.Stitch;
 }
 
 TPattern& TEditor::pattern() const
 {
-    return ws_.Pattern;
+    return ctx_.Pattern;
 }
 
 uint32_t TEditor::background() const
 {
-    return ws_.Stitch->BackGroundColor;
+    return ctx_.Stitch->BackGroundColor;
 }
 
 void TEditor::addUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh)

@@ -6,7 +6,7 @@
 
 namespace tessaro {
 
-class TWorkspace;
+class TEditContext;
 class TStitch;
 class TPattern;
 
@@ -16,8 +16,8 @@ class TPattern;
 // user's stroke); bulk operations pass false and notify once at the end.
 class TEditor {
 public:
-    explicit TEditor(TWorkspace& ws)
-        : ws_(ws)
+    explicit TEditor(TEditContext& ctx)
+        : ctx_(ctx)
     {
     }
 
@@ -59,7 +59,7 @@ private:
     void addRhodeUsage(const TRhode& r, bool refresh);
     void removeRhodeUsage(const TRhode& r, bool refresh);
 
-    TWorkspace& ws_;
+    TEditContext& ctx_;
 };
 
 } // namespace tessaro

@@ -3,18 +3,18 @@
 #include "Actions.h"
 #include "core/Pattern.h"
 #include "core/Stitch.h"
-#include "core/Workspace.h"
+#include "edit/EditContext.h"
 
 namespace tessaro {
 
-void changeBackgroundColor(TWorkspace& ws, TColorKey color)
+void changeBackgroundColor(TEditContext& ctx, TColorKey color)
 {
-    TStitch& st = *ws.Stitch;
+    TStitch& st = *ctx.Stitch;
     const TColor32 marker = Color32(color);
     const TColor32 old = st.BackGroundColor;
     if (marker == old)
         return;
-    TPattern& p = ws.Pattern;
+    TPattern& p = ctx.Pattern;
     TPoints cells, quarters;
     auto collect = [&](TLayer& layer, TPoints& into) {
         for (int y = 0; y < layer.height(); ++y) {
@@ -29,19 +29,19 @@ void changeBackgroundColor(TWorkspace& ws, TColorKey color)
     collect(p.FinalBitmap, cells);
     collect(p.QBitmap, quarters);
     st.BackGroundColor = marker;
-    ws.Actions->actionChangebackgroundColor(cells, quarters, old, marker);
+    ctx.Actions->actionChangebackgroundColor(cells, quarters, old, marker);
     p.notifyCellsChanged(QRect(0, 0, p.width(), p.height()));
     p.notifyColorsChanged();
 }
 
-void changePalette(TWorkspace& ws, const QString& paletteName)
+void changePalette(TEditContext& ctx, const QString& paletteName)
 {
-    ws.Actions->actionChangePalette(paletteName);
+    ctx.Actions->actionChangePalette(paletteName);
 }
 
-void reduceColors(TWorkspace& ws, int count)
+void reduceColors(TEditContext& ctx, int count)
 {
-    ws.Actions->actionReduceColors(count);
+    ctx.Actions->actionReduceColors(count);
 }
 
 } // namespace tessaro

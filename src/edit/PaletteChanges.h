@@ -6,20 +6,20 @@
 
 namespace tessaro {
 
-class TWorkspace;
+class TEditContext;
 
 // Palette-wide changes of the open chart, each one undoable step.
 
 // Empty cells take the new background marker (Color32 of `color`); usage is
 // untouched. Nothing happens (and nothing is recorded) when it is the current one.
-void changeBackgroundColor(TWorkspace& ws, TColorKey color);
+void changeBackgroundColor(TEditContext& ctx, TColorKey color);
 
 // Every used colour is replaced by its nearest colour of the named palette, and
 // the chart's colour table becomes that palette.
-void changePalette(TWorkspace& ws, const QString& paletteName);
+void changePalette(TEditContext& ctx, const QString& paletteName);
 
 // The least-used colours are replaced by their nearest among the `count` most
 // used ones.
-void reduceColors(TWorkspace& ws, int count);
+void reduceColors(TEditContext& ctx, int count);
 
 } // namespace tessaro

@@ -6,13 +6,13 @@
 #include "core/ColorUsage.h"
 #include "core/Numbers.h"
 #include "core/Stitch.h"
-#include "core/Workspace.h"
+#include "edit/EditContext.h"
 
 namespace tessaro {
 
-TPatternSettingsChoice patternSettings(const TWorkspace& ws)
+TPatternSettingsChoice patternSettings(const TEditContext& ctx)
 {
-    const TStitch& st = *ws.Stitch;
+    const TStitch& st = *ctx.Stitch;
     TPatternSettingsChoice c;
     c.palette = st.colorsname();
     c.symbolSet = st.chars->CharsName();
@@ -20,15 +20,15 @@ TPatternSettingsChoice patternSettings(const TWorkspace& ws)
     c.comment = st.comment;
     c.background = Color32ToColor(st.BackGroundColor);
     c.colorsCount = st.usedColors();
-    c.width = ws.Pattern.width();
-    c.height = ws.Pattern.height();
+    c.width = ctx.Pattern.width();
+    c.height = ctx.Pattern.height();
     c.gridTenths = int(truncToInt(st.designGrid * 10));
     return c;
 }
 
-void applyPatternSettings(TWorkspace& ws, const TPatternSettingsChoice& c)
+void applyPatternSettings(TEditContext& ctx, const TPatternSettingsChoice& c)
 {
-    TStitch& st = *ws.Stitch;
+    TStitch& st = *ctx.Stitch;
     if (c.title != st.Title) {
         st.Title = c.title;
         st.Change();
@@ -46,21 +46,21 @@ void applyPatternSettings(TWorkspace& ws, const TPatternSettingsChoice& c)
         st.Change();
     }
     if (Color32(c.background) != st.BackGroundColor)
-        changeBackgroundColor(ws, c.background);
+        changeBackgroundColor(ctx, c.background);
     if (c.symbolSet != st.chars->CharsName()) {
-        changeCharacters(st, ws.Pattern, c.symbolSet);
+        changeCharacters(st, ctx.Pattern, c.symbolSet);
         st.Change();
     }
     if (c.palette != st.colorsname())
-        changePalette(ws, c.palette);
-    if (c.colorsCount >= 1 && c.colorsCount < ws.Stitch->usedColors())
-        reduceColors(ws, c.colorsCount);
-    if (c.width != ws.Pattern.width() || c.height != ws.Pattern.height())
-        actionChangeDimensions(ws, c.width, c.height);
-    TStitch& now = *ws.Stitch;
+        changePalette(ctx, c.palette);
+    if (c.colorsCount >= 1 && c.colorsCount < ctx.Stitch->usedColors())
+        reduceColors(ctx, c.colorsCount);
+    if (c.width != ctx.Pattern.width() || c.height != ctx.Pattern.height())
+        actionChangeDimensions(ctx, c.width, c.height);
+    TStitch& now = *ctx.Stitch;
     TSymbolShortage shortage;
-    if (!now.fileSaved() && CalcColorUsage(now, ws.Pattern, &shortage) > 0)
-        ws.prompts.showMessage(symbolShortageMessage(now, shortage));
+    if (!now.fileSaved() && CalcColorUsage(now, ctx.Pattern, &shortage) > 0)
+        ctx.prompts.showMessage(symbolShortageMessage(now, shortage));
 }
 
 } // namespace tessaro

@@ -7,7 +7,7 @@
 
 namespace tessaro {
 
-class TWorkspace;
+class TEditContext;
 
 // What the "Template Settings" dialog edits.
 struct TPatternSettingsChoice {
@@ -22,11 +22,11 @@ struct TPatternSettingsChoice {
 };
 
 // The dialog's values for the open chart.
-TPatternSettingsChoice patternSettings(const TWorkspace& ws);
+TPatternSettingsChoice patternSettings(const TEditContext& ctx);
 
 // "OK": applies what differs, in order: title, comment, thread lengths (always
 // reset), grid size, background, symbol set, palette, colour reduction and size;
 // then recounts the usage when anything changed.
-void applyPatternSettings(TWorkspace& ws, const TPatternSettingsChoice& choice);
+void applyPatternSettings(TEditContext& ctx, const TPatternSettingsChoice& choice);
 
 } // namespace tessaro

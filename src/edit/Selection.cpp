@@ -4,7 +4,7 @@
 #include "ClipboardActions.h"
 #include "core/Numbers.h"
 #include "core/Stitch.h"
-#include "core/Workspace.h"
+#include "edit/EditContext.h"
 
 #include <algorithm>
 
@@ -31,11 +31,11 @@ TFloatRect draggedRect(const TFloatRect& start, TDragState drag, double dx, doub
             start.Bottom + (s.bottom ? dy : 0)};
 }
 
-TSelection::TSelection(TWorkspace& ws)
-    : ws_(ws)
+TSelection::TSelection(TEditContext& ctx)
+    : ctx_(ctx)
 {
     // A new or opened chart starts without selection and with an empty clipboard.
-    connect(&ws_, &TWorkspace::resetGUIRequested, this, &TSelection::reset);
+    connect(&ctx_, &TEditContext::resetGUIRequested, this, &TSelection::reset);
 }
 
 void TSelection::reset()
@@ -83,7 +83,7 @@ void TSelection::destroySelection()
 
 void TSelection::moveTo(int left, int top)
 {
-    const int W = ws_.Pattern.width(), H = ws_.Pattern.height();
+    const int W = ctx_.Pattern.width(), H = ctx_.Pattern.height();
     const int w = fRect.width(), h = fRect.height();
     int right = left + w, bottom = top + h;
     // At least one column and one row of the frame stay over the chart.
@@ -113,7 +113,6 @@ void TSelection::RubberResize(const TFloatRect& oldLocation, TFloatRect& newLoca
     // Pixel to cell: rounded, then divided truncating toward zero.
     auto column = [&](double px) { return view.hScroll + roundHalfEven32(px) / cw; };
     auto row = [&](double px) { return view.vScroll + roundHalfEven32(px) / ch; };
-    ws_.g.handledBySelection = true;
     if (fFloating && drag != dsMove) {
         newLocation = oldLocation; // a floating picture is moved, never stretched
         return;
@@ -121,7 +120,7 @@ void TSelection::RubberResize(const TFloatRect& oldLocation, TFloatRect& newLoca
     if (drag == dsMove) {
         moveTo(column(newLocation.Left), row(newLocation.Top));
     } else {
-        const int W = ws_.Pattern.width(), H = ws_.Pattern.height();
+        const int W = ctx_.Pattern.width(), H = ctx_.Pattern.height();
         const auto [left, top, right, bottom] = dragSides(drag);
         // Only the dragged edges follow the pointer; the frame never gets
         // narrower than one cell, so it cannot turn inside out.
@@ -161,10 +160,10 @@ TPoint shifted(TPoint p, int dx, int dy)
 // What lies in the frame (L, T, R, B): the part over the chart is copied into a
 // picture of the frame's full size; stitches count when every point lies on the
 // nodes of that part, borders included.
-TCapture capture(TWorkspace& ws, const TCellRect& r, bool withStitches)
+TCapture capture(TEditContext& ctx, const TCellRect& r, bool withStitches)
 {
-    TPattern& p = ws.Pattern;
-    TStitch& st = *ws.Stitch;
+    TPattern& p = ctx.Pattern;
+    TStitch& st = *ctx.Stitch;
     const uint32_t empty = st.BackGroundColor;
     const int srcLeft = std::max(r.Left, 0), srcTop = std::max(r.Top, 0);
     const int srcRight = std::min(r.Right, p.width()), srcBottom = std::min(r.Bottom, p.height());
@@ -247,7 +246,7 @@ void TSelection::copy(bool backStitchesVisible)
     if (!fHasFrame)
         return;
     destroyImageSelection(false);
-    fClipboard = capture(ws_, fRect, backStitchesVisible).clip;
+    fClipboard = capture(ctx_, fRect, backStitchesVisible).clip;
     emit clipboardChanged();
 }
 
@@ -256,9 +255,9 @@ void TSelection::cut(bool backStitchesVisible)
     if (!fHasFrame)
         return;
     destroyImageSelection(false);
-    TCapture cap = capture(ws_, fRect, backStitchesVisible);
+    TCapture cap = capture(ctx_, fRect, backStitchesVisible);
     fClipboard = cap.clip;
-    ws_.Actions->add<TCutAction>(TPoint{fRect.Left, fRect.Top}, cap.clip.empty, cap.clip.cells, cap.clip.quarters,
+    ctx_.Actions->add<TCutAction>(TPoint{fRect.Left, fRect.Top}, cap.clip.empty, cap.clip.cells, cap.clip.quarters,
                                  cap.removed);
     emit clipboardChanged();
 }
@@ -283,7 +282,7 @@ bool TSelection::merge()
 {
     if (!fFloating || !fClipboard)
         return false;
-    ws_.Actions->add<TFixAction>(TPoint{fRect.Left, fRect.Top}, *fClipboard);
+    ctx_.Actions->add<TFixAction>(TPoint{fRect.Left, fRect.Top}, *fClipboard);
     return true;
 }
 

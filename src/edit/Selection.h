@@ -10,7 +10,7 @@
 
 namespace tessaro {
 
-class TWorkspace;
+class TEditContext;
 
 // A rectangle of cells; Right and Bottom are exclusive.
 struct TCellRect {
@@ -44,11 +44,12 @@ TFloatRect frameGeometry(const TCellRect& cells, const TViewGeometry& view);
 
 // The selection tool's model: the frame over the chart (in cells), the internal
 // clipboard and the floating picture pasted from it. The view draws the frame
-// and the picture from this state and hands pointer drags to RubberResize.
+// and the picture from this state; the selection tool's frame drag hands
+// pointer drags to RubberResize.
 class TSelection : public QObject {
     Q_OBJECT
 public:
-    explicit TSelection(TWorkspace& ws);
+    explicit TSelection(TEditContext& ctx);
 
     // --- the frame ---------------------------------------------------------------
     bool hasFrame() const { return fHasFrame; }
@@ -113,7 +114,7 @@ private:
     void setRect(const TCellRect& r);
     void rotateFrame();
 
-    TWorkspace& ws_;
+    TEditContext& ctx_;
     bool fHasFrame = false;
     TCellRect fRect;
     std::optional<TClipboard> fClipboard;

@@ -1,37 +1,36 @@
 #pragma once
 
 #include "core/Types.h"
-#include "edit/Actions.h"
-#include "edit/Editor.h"
-#include "edit/ShapeAlgorithms.h"
-#include "edit/Transformations.h"
-#include "edit/ViewGeometry.h"
+#include "edit/tools/PointerEvent.h"
+#include "edit/tools/ShapeTools.h"
+#include "edit/tools/Tool.h"
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace tessaro {
 
-class TWorkspace;
-
-// View pixel -> chart cell, quarter cell, and nearest node of the half-cell
-// lattice. Integer division truncating toward zero, as the view always did.
-TPoint cellAt(int x, int y, const TViewGeometry& g);
-TPoint quarterAt(int x, int y, const TViewGeometry& g);
-TPoint nodeAt(int x, int y, const TViewGeometry& g);
+class TEditContext;
+class TBackStitchTool;
+class TSelectionTool;
 
 // The drop-down of the fill-factor button in the current mode.
 enum class TFillFactorMenu { none, rectangle, circle, outlineBorder };
 
-// The pointer and key logic of every tool. The view forwards press, move,
-// release and keys with its geometry; everything else (cursors, buttons,
-// previews, scrolling) it reads back from here or learns from the signals.
-class TToolController : public QObject {
+// The tools behind one facade. The view forwards press, move, release and keys
+// with its geometry; the controller hands them to the current mode's tool (one
+// per mode, in a table keyed by TMode). Everything else (cursors, buttons,
+// previews, scrolling) the window reads back from here or learns from the signals.
+class TToolController : public QObject, private TToolHost {
     Q_OBJECT
 public:
-    explicit TToolController(TWorkspace& ws, QObject* parent = nullptr);
+    explicit TToolController(TEditContext& ctx, QObject* parent = nullptr);
+    ~TToolController() override;
 
     // --- mode -----------------------------------------------------------------
     TMode mode() const { return fMode; }
@@ -48,13 +47,13 @@ public:
     void beginInsert(TInsertType type, int amount);
     TMode oldMode() const { return fOldMode; }
 
-    TFillMode fillMode() const { return fFillMode; }
-    void setFillMode(TFillMode m) { fFillMode = m; }
+    TFillMode fillMode() const { return fOptions.fillMode; }
+    void setFillMode(TFillMode m) { fOptions.fillMode = m; }
     TOutlineMode outlineMode() const;
     void setOutlineMode(TOutlineMode m);
     // A backstitch chain continues from the end of the last stitch.
-    bool backStitchesContinue() const { return fBackStitchesContinue; }
-    void setBackStitchesContinue(bool b) { fBackStitchesContinue = b; }
+    bool backStitchesContinue() const { return fOptions.backStitchesContinue; }
+    void setBackStitchesContinue(bool b) { fOptions.backStitchesContinue = b; }
     // Asked by Esc in the selection tool and by Enter; the selection code
     // answers. Unset means "no".
     std::function<bool()> hasFloatingSelection;
@@ -73,17 +72,24 @@ public:
     // Drop-down entry the fill-factor button shows, -1 when disabled.
     int fillFactorEntry() const;
     QString fillFactorHint() const;
+    // The pointer shape the selection frame wants at `pos` (the grabbed part
+    // during a drag); none where the tool's cursor applies.
+    std::optional<Qt::CursorShape> frameCursor(QPointF pos, const TViewGeometry& g) const;
 
     // --- pointer and keys ----------------------------------------------------
-    void press(int x, int y, const TViewGeometry& g);
-    void move(int x, int y, const TViewGeometry& g);
-    void release(int x, int y, const TViewGeometry& g);
+    // The view passes its exact pointer position; whole pixels do as well.
+    void press(QPointF pos, const TViewGeometry& g);
+    void move(QPointF pos, const TViewGeometry& g);
+    void release(QPointF pos, const TViewGeometry& g);
+    void press(int x, int y, const TViewGeometry& g) { press(QPointF(x, y), g); }
+    void move(int x, int y, const TViewGeometry& g) { move(QPointF(x, y), g); }
+    void release(int x, int y, const TViewGeometry& g) { release(QPointF(x, y), g); }
     // True when the key was used.
     bool keyPress(Qt::Key key);
 
-    bool mouseDown() const { return mdown; }
-    bool lineStarted() const { return !isFirstLine; }
-    bool backStitchStarted() const { return !isFirstBackStitch; }
+    bool mouseDown() const;
+    bool lineStarted() const { return fShapeAnchor.started; }
+    bool backStitchStarted() const;
 
     // --- previews --------------------------------------------------------------
     // Cells of the line, rectangle or circle the next click would draw.
@@ -91,7 +97,7 @@ public:
     // Backstitch or Rhodes stitch under the pointer, in lattice units.
     const std::vector<TBackStitch>& previewSegments() const { return fPreviewSegments; }
     // Pen width the view draws the preview segments with.
-    int previewLineWidth() const { return fMode == modRhode ? 3 : 5; }
+    int previewLineWidth() const;
 
     // The cells the line, rectangle or circle tool draws from `from` to `to`;
     // the preview shows exactly these.
@@ -108,68 +114,32 @@ signals:
     void mergeRequested();
 
 private:
-    uint32_t background() const;
-    uint32_t drawColor() const;
-    TPattern& pattern() const;
+    // TToolHost
+    const TToolOptions& options() const override { return fOptions; }
+    const TViewGeometry& lastGeometry() const override { return fLastGeometry; }
+    void showPosition(TPoint cell) override;
+    void scrollTo(int hScroll, int vScroll) override { emit scrollRequested(hScroll, vScroll); }
+    void showPreview(std::vector<TPoint> cells, std::vector<TBackStitch> segments) override;
+    void switchTo(TMode mode) override { SetMode(mode); }
+    TMode interruptedMode() const override { return fOldMode; }
+    bool floatingSelection() const override { return hasFloatingSelection && hasFloatingSelection(); }
 
+    TTool* tool() const { return fTools[size_t(fMode)].get(); }
     void chartReplaced();
-    void pressImpl(int x, int y, const TViewGeometry& g);
-    void moveImpl(int x, int y, const TViewGeometry& g);
     void symbolsExhausted(const QString& message);
-    void emitPosition(TPoint cell);
-    void finishStroke();
-    void setPreview(std::vector<TPoint> cells, std::vector<TBackStitch> segments);
-    void updatePreview(int x, int y, const TViewGeometry& g);
-    bool nodeInside(TPoint node) const;
 
-    void cellPen(TPoint cell);
-    void clearQuartersUnder(TPoint cell, TCellColors& record, bool refresh);
-    void quarterPen(TPoint quarter);
-    void erasePress(int x, int y, const TViewGeometry& g);
-    void eraseDrag(int x, int y, const TViewGeometry& g);
-    bool eraseBackStitch(TPoint p, const TViewGeometry& g, bool refresh);
-    void eraseQuarters(TPoint quarter, bool onlyUsed);
-    bool eraseCells(TPoint cell, bool drag);
-    void pipette(TPoint cell);
-    void fill(TPoint cell);
-    void replaceColor(TPoint cell, bool backStitchesVisible);
-    void outline(TPoint cell);
-    void lineClick(TPoint cell);
-    void shapeClick(TPoint cell);
-    void borderClick(TPoint cell);
-    void insertClick(TPoint cell);
-    void backStitchClick(TPoint node);
-    void frenchKnotClick(TPoint node);
-    void rhodeClick(TPoint node);
-    std::vector<TBackStitch> placedRhodeSegments(TPoint node) const;
-
-    TWorkspace& ws_;
-    TEditor ed_;
+    TEditContext& ctx_;
     TViewGeometry fLastGeometry; // where the view was at the last press
+    TToolOptions fOptions;
+    TShapeAnchor fShapeAnchor;
 
+    // One tool per mode; none for modNone and the highlight toggle.
+    std::array<std::unique_ptr<TTool>, size_t(modRhode) + 1> fTools;
+    TSelectionTool* fSelectionTool = nullptr;
+    TBackStitchTool* fBackStitchTool = nullptr;
 
     TMode fMode = modNone;
     TMode fOldMode = modNone;
-    TFillMode fFillMode = fillFull;
-    bool fBackStitchesContinue = false;
-    TInsertType fInsertType = itColumn;
-    int fInsertAmount = 1;
-
-    bool mdown = false;
-    TMode fStroke = modNone; // the pen or eraser stroke in progress, to be recorded on release
-    uint32_t fStrokeColor = 0, fStrokeBackground = 0;
-    TPoint mouseCoords;
-    TPoint oldPoint;
-    bool isFirstBackStitch = true;
-    TBackStitch tempBackStitch;
-    bool isFirstLine = true;
-    TPoint lineFrom;
-
-    TCellColors tempDrawCross, tempDrawCrossFromQuarters, tempDrawQuarter;
-    TCellColors tempEraseCross, tempEraseQuarter;
-    std::vector<TBackStitch> tempEraseBack;
-    std::vector<TRhode> tempEraseRhodes;
-    std::vector<TFrenchKnot> tempEraseFrenchKnots;
 
     std::vector<TPoint> fPreviewCells;
     std::vector<TBackStitch> fPreviewSegments;

@@ -6,7 +6,7 @@
 #include "core/Errors.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
+#include "edit/EditContext.h"
 
 #include <algorithm>
 #include <climits>
@@ -85,7 +85,7 @@ void adjustLength(TEditor& ed, uint32_t color, int64_t before, int64_t after)
 
 class TInsertAction : public TUndoAction {
 public:
-    TInsertAction(TWorkspace& w, int position, TInsertType type, int count)
+    TInsertAction(TEditContext& w, int position, TInsertType type, int count)
         : TUndoAction(w)
         , fPosition(position)
         , fInsertType(type)
@@ -168,7 +168,7 @@ void TInsertAction::apply(bool insert)
 
 class TChangeDimensionsAction : public TUndoAction {
 public:
-    TChangeDimensionsAction(TWorkspace& w, int width, int height);
+    TChangeDimensionsAction(TEditContext& w, int width, int height);
     void Execute() override
     {
         TUndoAction::Execute();
@@ -183,7 +183,7 @@ private:
     int fNewWidth, fNewHeight, fOldWidth, fOldHeight;
 };
 
-TChangeDimensionsAction::TChangeDimensionsAction(TWorkspace& w, int width, int height)
+TChangeDimensionsAction::TChangeDimensionsAction(TEditContext& w, int width, int height)
     : TUndoAction(w)
     , fNewWidth(width)
     , fNewHeight(height)
@@ -260,26 +260,26 @@ void TChangeDimensionsAction::Undo()
 
 } // namespace
 
-void actionInsert(TWorkspace& ws, int position, TInsertType type, int amount)
+void actionInsert(TEditContext& ctx, int position, TInsertType type, int amount)
 {
-    const int limit = type == itColumn ? ws.Pattern.width() : ws.Pattern.height();
+    const int limit = type == itColumn ? ctx.Pattern.width() : ctx.Pattern.height();
     if (amount < 1 || position < 0 || position > limit)
         return; // a click beside the chart inserts nothing
     if (amount > kMaxChartSide - limit) {
         // Larger charts could not be saved and opened again.
-        ws.prompts.showMessage(tessaro::tr("A chart has at most %1 columns and %1 rows.").arg(kMaxChartSide));
+        ctx.prompts.showMessage(tessaro::tr("A chart has at most %1 columns and %1 rows.").arg(kMaxChartSide));
         return;
     }
-    ws.Actions->add<TInsertAction>(position, type, amount);
+    ctx.Actions->add<TInsertAction>(position, type, amount);
 }
 
-void actionChangeDimensions(TWorkspace& ws, int width, int height)
+void actionChangeDimensions(TEditContext& ctx, int width, int height)
 {
     if (width < 1 || height < 1)
         throw ETessaroError(tessaro::tr("A design needs at least one column and one row."));
-    if (width == ws.Pattern.width() && height == ws.Pattern.height())
+    if (width == ctx.Pattern.width() && height == ctx.Pattern.height())
         return;
-    ws.Actions->add<TChangeDimensionsAction>(width, height);
+    ctx.Actions->add<TChangeDimensionsAction>(width, height);
 }
 
 } // namespace tessaro

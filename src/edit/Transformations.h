@@ -2,7 +2,7 @@
 
 namespace tessaro {
 
-class TWorkspace;
+class TEditContext;
 
 enum TInsertType { itColumn = 0, itRow = 1 };
 
@@ -13,12 +13,12 @@ enum TInsertType { itColumn = 0, itRow = 1 };
 // moves when its whole stitch lies on or behind the line, so only a stitch
 // crossing the line is stretched. A position beside the chart or an amount
 // below 1 does nothing.
-void actionInsert(TWorkspace& ws, int position, TInsertType type, int amount);
+void actionInsert(TEditContext& ctx, int position, TInsertType type, int amount);
 
 // Changes the chart's size to width x height cells (cut at the right and bottom,
 // or grown there); one undoable step. Stitches with a point beyond the new edge
 // are removed, and undo puts them back at their list positions. The same size
 // does nothing; a size below 1 x 1 throws ETessaroError.
-void actionChangeDimensions(TWorkspace& ws, int width, int height);
+void actionChangeDimensions(TEditContext& ctx, int width, int height);
 
 } // namespace tessaro

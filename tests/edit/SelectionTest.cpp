@@ -125,13 +125,11 @@ TEST_F(SelectionTest, RubberResizeSnapsToCellsAndClamps)
     for (const auto& tc : cases) {
         sel.createSelection(v);
         sel.setSelectionRect(tc.before);
-        f.ws->g.handledBySelection = false;
         const TFloatRect old = frameGeometry(tc.before, v);
         TFloatRect loc = tc.to;
         sel.RubberResize(old, loc, tc.drag, v);
         EXPECT_EQ(sel.SelectionRect(), tc.after) << "drag " << tc.drag << " to " << tc.to.Left << "," << tc.to.Top;
         EXPECT_EQ(loc, frameGeometry(tc.after, v));
-        EXPECT_TRUE(f.ws->g.handledBySelection);
     }
     EXPECT_EQ(frameGeometry({5, 3, 9, 6}, v), (TFloatRect{30, 14, 71, 36}));
 }

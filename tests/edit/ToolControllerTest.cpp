@@ -15,6 +15,10 @@
 using namespace tessaro;
 using namespace tessaro::test;
 
+namespace tessaro {
+void PrintTo(const TCellRect& r, std::ostream* os); // in SelectionTest.cpp
+} // namespace tessaro
+
 namespace {
 
 // The view of these tests: cells of 10 x 10 pixels, scrolled to the top-left.
@@ -795,15 +799,71 @@ TEST_F(Tools, PanToolsScrollSoTheGrabbedCellFollows)
     EXPECT_EQ(scrolls.size(), 1u);
 
     tc.SetMode(modSelection);
-    f.ws->g.handledBySelection = true; // the selection frame took the press
+    f.ws->Selection.setSelectionRect({8, 5, 10, 7}); // the selection frame takes the press
     pressAt({55, 55});
     moveTo({35, 45});
     EXPECT_EQ(scrolls.size(), 1u);
     releaseAt({35, 45});
-    EXPECT_FALSE(f.ws->g.handledBySelection);
+    EXPECT_EQ(f.ws->Selection.SelectionRect(), (TCellRect{6, 4, 8, 6})); // moved with the pointer, and let go
     pressAt({55, 55});
     moveTo({35, 45});
     EXPECT_EQ(scrolls.size(), 2u);
+}
+
+// The selection tool takes drags on its frame itself: the inside moves it, the
+// outline and handles resize it (a floating picture only moves), in whole
+// cells, without scrolling and without an undo step; the cursor follows.
+TEST_F(Tools, SelectionFrameDragsGoThroughTheSelectionTool)
+{
+    std::vector<std::pair<int, int>> scrolls;
+    QObject::connect(&tc, &TToolController::scrollRequested, [&](int h, int v) { scrolls.push_back({h, v}); });
+    TSelection& sel = f.ws->Selection;
+    EXPECT_EQ(tc.frameCursor({35, 35}, g), std::nullopt); // no selection tool, no frame
+    tc.SetMode(modSelection);
+    sel.setSelectionRect({2, 2, 5, 5}); // pixels 20..51
+    EXPECT_EQ(tc.frameCursor({35, 35}, g), Qt::SizeAllCursor);
+    EXPECT_EQ(tc.frameCursor({50, 50}, g), Qt::SizeFDiagCursor);
+    EXPECT_EQ(tc.frameCursor({80, 80}, g), std::nullopt);
+
+    pressAt({35, 35});
+    EXPECT_FALSE(tc.mouseDown()); // the frame's, not the hand's
+    moveTo({58, 47});
+    EXPECT_EQ(sel.SelectionRect(), (TCellRect{4, 3, 7, 6}));
+    EXPECT_EQ(tc.frameCursor({0, 0}, g), Qt::SizeAllCursor); // the grabbed part while the drag lasts
+    releaseAt({58, 47});
+    EXPECT_EQ(tc.frameCursor({0, 0}, g), std::nullopt);
+
+    drag({{70, 60}, {91, 71}}); // the bottom-right handle
+    EXPECT_EQ(sel.SelectionRect(), (TCellRect{4, 3, 9, 7}));
+
+    sel.copy();
+    sel.paste(g);
+    ASSERT_TRUE(sel.isFloating());
+    EXPECT_EQ(tc.frameCursor({90, 70}, g), Qt::ForbiddenCursor);
+    drag({{90, 70}, {60, 50}});
+    EXPECT_EQ(sel.SelectionRect(), (TCellRect{4, 3, 9, 7}));
+    EXPECT_TRUE(scrolls.empty());
+    EXPECT_EQ(history().count(), 0);
+
+    // A frame that goes lets go of the pointer: a new one does not follow it.
+    pressAt({60, 50});
+    f.ws->ResetGUI();
+    sel.createSelection(g);
+    moveTo({80, 80});
+    releaseAt({80, 80});
+    EXPECT_EQ(sel.SelectionRect(), (TCellRect{0, 0, 10, 10}));
+    EXPECT_TRUE(scrolls.empty());
+
+    // A frame drag cut short by another tool leaves no hold behind: back in
+    // the selection tool, a press beside the frame pans.
+    sel.setSelectionRect({2, 2, 5, 5});
+    pressAt({35, 35});
+    tc.SetMode(modDraw);
+    releaseAt({35, 35});
+    tc.SetMode(modSelection); // frame (0, 0)-(10, 10): pixels 0..101
+    pressAt({150, 150});
+    moveTo({130, 150});
+    EXPECT_EQ(scrolls, (std::vector<std::pair<int, int>>{{2, 0}}));
 }
 
 TEST_F(Tools, ModesAndWhatTheWindowShows)

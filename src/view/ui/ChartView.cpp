@@ -291,8 +291,6 @@ void TChartView::selectionChanged()
         marching_.start();
     else if (!frame)
         marching_.stop();
-    if (!frame)
-        frameDrag_.end();
     viewport()->update();
 }
 
@@ -304,18 +302,8 @@ void TChartView::setToolCursor(const QCursor& c)
 
 void TChartView::updateCursor(QPointF pos)
 {
-    if (tools_.mode() != modSelection || !ws_.Selection.hasFrame()) {
-        viewport()->setCursor(toolCursor_);
-        return;
-    }
-    const auto hit = frameDrag_.active() ? std::optional<TDragState>(frameDrag_.drag())
-                                         : TSelectionFrameDrag::hitTest(frameRect(), pos);
-    if (!hit)
-        viewport()->setCursor(toolCursor_);
-    else if (*hit != dsMove && ws_.Selection.isFloating())
-        viewport()->setCursor(Qt::ForbiddenCursor); // a floating picture only moves
-    else
-        viewport()->setCursor(TSelectionFrameDrag::cursorShape(*hit));
+    const auto frame = tools_.frameCursor(pos, geometry());
+    viewport()->setCursor(frame ? QCursor(*frame) : toolCursor_);
 }
 
 void TChartView::resizeEvent(QResizeEvent* e)
@@ -330,31 +318,22 @@ void TChartView::scrollContentsBy(int, int)
     applyState();
 }
 
+// The pointer goes to the tools as it is; the selection tool takes the frame's
+// drags itself.
 void TChartView::mousePressEvent(QMouseEvent* e)
 {
-    const QPointF pos = e->position();
-    if (tools_.mode() == modSelection && ws_.Selection.hasFrame()) {
-        if (const auto hit = TSelectionFrameDrag::hitTest(frameRect(), pos)) {
-            ws_.g.handledBySelection = true;
-            frameDrag_.begin(*hit, pos, frameRect());
-        }
-    }
-    tools_.press(int(pos.x()), int(pos.y()), geometry());
+    tools_.press(e->position(), geometry());
 }
 
 void TChartView::mouseMoveEvent(QMouseEvent* e)
 {
-    const QPointF pos = e->position();
-    if (frameDrag_.active())
-        frameDrag_.move(pos, ws_.Selection, geometry()); // the frame repaints when it moves
-    updateCursor(pos);
-    tools_.move(int(pos.x()), int(pos.y()), geometry());
+    updateCursor(e->position());
+    tools_.move(e->position(), geometry());
 }
 
 void TChartView::mouseReleaseEvent(QMouseEvent* e)
 {
-    frameDrag_.end();
-    tools_.release(int(e->position().x()), int(e->position().y()), geometry());
+    tools_.release(e->position(), geometry());
     updateCursor(e->position());
 }
 

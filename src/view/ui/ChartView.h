@@ -74,7 +74,6 @@ private:
     TWorkspace& ws_;
     TToolController& tools_;
     std::unique_ptr<TChartRenderer> renderer_;
-    TSelectionFrameDrag frameDrag_;
     QTimer marching_;
     int timerStep_ = 0;
     bool showGhost_ = false;
