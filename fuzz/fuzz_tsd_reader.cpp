@@ -62,6 +62,7 @@ struct TSession {
     TRecordingPrompts prompts;
     std::unique_ptr<TWorkspace> ws;
     TLoadedData data;
+    QString refusal; // why the last chart did not open
 
     TSession()
     {
@@ -134,6 +135,7 @@ bool open(TSession& s, const QString& fileName)
     } catch (const ETessaroError& e) {
         if (e.message().isEmpty())
             fault("a chart is refused without a message");
+        s.refusal = e.message();
         return false;
     }
     return true;
@@ -232,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString again = scratchFile(QStringLiteral("resaved.tsdp"));
     writeFile(again, resaved.constData(), size_t(resaved.size()));
     if (!open(s, again))
-        fault("a saved chart does not open", s.prompts.messages.join(QLatin1Char('\n')));
+        fault("a saved chart does not open", s.refusal);
     if (!(loaded(ws) == first))
         fault("a saved chart opens different from what was saved");
     return 0;
