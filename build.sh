@@ -2,6 +2,10 @@
 # One-stop set-up for a fresh Debian 12 machine.
 #   ./build.sh run [CHART]  install what is needed, build, install, start Tessaro
 #   ./build.sh test         install what is needed, build, run every test
+#   ./build.sh check        install what is needed (clang), build and run every test
+#                           with AddressSanitizer and UndefinedBehaviorSanitizer
+#                           (build-asan), build the fuzz targets (build-fuzz) and run
+#                           each on its seeds and 30 seconds of fuzzing
 #   ./build.sh packages [PACKAGE ...]
 #                           install what the build needs and the packages named
 set -eu
@@ -15,6 +19,9 @@ packages="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libglx-dev libopengl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth"
+# What `check` needs on top: clang with its sanitizer and libFuzzer runtimes, and
+# llvm-symbolizer for readable reports.
+check_packages="clang libclang-rt-dev llvm"
 
 install_packages() {
     missing=""
@@ -33,6 +40,60 @@ configure_and_build() {
     cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DTESSARO_BUILD_TESTS="$1"
     cmake --build "$build_dir"
+}
+
+# The sanitizers stop at the first report; leak checking stays on (the tests and
+# the targets need no suppressions).
+sanitizer_environment() {
+    export ASAN_OPTIONS="halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    export QT_QPA_PLATFORM=offscreen
+}
+
+# Only what the tests need, at -O1 with line tables for the reports: a build
+# that takes minutes, not a debug build.
+sanitized_tests() {
+    sanitizer_environment
+    dir="$here/build-asan"
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DTESSARO_BUILD_TESTS=ON
+    cmake --build "$dir" --target tessaro-tests
+    (cd "$dir" && ctest --output-on-failure -j 2)
+}
+
+# Fuzz target, seed folder under fuzz/corpus, dictionary (or -).
+fuzz_targets="fuzz-tsd-reader tsd -
+  fuzz-picture picture -
+  fuzz-settings-parser settings -
+  fuzz-palette palette palette.dict
+  fuzz-cmyk cmyk -
+  fuzz-chr chr -
+  fuzz-lang lang -
+  fuzz-rhodes rhodes rhodes.dict"
+
+# Each target replays its seeds and fuzzes for 30 seconds; new inputs go to a
+# scratch corpus, a crash leaves its input in build-fuzz/run.
+fuzz_smoke() {
+    sanitizer_environment
+    dir="$here/build-fuzz"
+    CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DTESSARO_BUILD_FUZZ=ON -DTESSARO_BUILD_TESTS=OFF
+    # shellcheck disable=SC2046
+    cmake --build "$dir" --target $(echo "$fuzz_targets" | awk '{print $1}')
+    mkdir -p "$dir/run"
+    echo "$fuzz_targets" | while read -r target seeds dict; do
+        mkdir -p "$dir/run/$seeds"
+        set -- -max_total_time=30 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
+        [ "$dict" != - ] && set -- "$@" -dict="$here/fuzz/$dict"
+        echo "== $target"
+        (cd "$dir/run" && "$dir/fuzz/$target" "$@" "$seeds" "$here/fuzz/corpus/$seeds") || {
+            echo "$target failed; the input is in $dir/run" >&2
+            exit 1
+        }
+    done
 }
 
 command=${1:-}
@@ -58,13 +119,19 @@ test)
     cd "$build_dir"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
     ;;
+check)
+    packages="$packages $check_packages"
+    install_packages
+    sanitized_tests
+    fuzz_smoke
+    ;;
 packages)
     # A script that needs more (the benchmarks) names its packages here.
     packages="$packages $*"
     install_packages
     ;;
 *)
-    echo "usage: $0 run [CHART] | test | packages [PACKAGE ...]" >&2
+    echo "usage: $0 run [CHART] | test | check | packages [PACKAGE ...]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,7 @@
 // Writes the seed charts of the reader fuzzer into the folder given as argument:
 // a few small complete charts, and copies of one cut off after each block that an
-// older program version may end the file with.
+// older program version may end the file with. With `--pictures` it writes the
+// seeds of the picture fuzzer instead: small pictures in the formats Qt reads.
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
 #include "core/UserPrompts.h"
@@ -8,6 +9,9 @@
 #include "files/TsdFile.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
 #include <QFile>
 #include <QRect>
 #include <QTemporaryDir>
@@ -31,7 +35,9 @@ public:
 };
 
 const QString kPalette = QStringLiteral("Seed v1");
-const QString kSymbols = QStringLiteral("Seed Symbols");
+// A standard set's name, which opens with the default symbol set of any
+// installation, so that the seeds also get past the reader into the load.
+const QString kSymbols = QStringLiteral("Standard Art Symbole");
 
 TPalette makePalette(int count)
 {
@@ -127,18 +133,80 @@ bool writeSeed(const QDir& dir, const QString& name, const QByteArray& bytes)
     return true;
 }
 
+// A small picture with colours, a gradient and (when the format has one) a
+// half-transparent corner.
+QImage samplePicture(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(255 * x / width, 255 * y / height, (x * y * 37) % 256, x + y < 2 ? 128 : 255));
+    return image.convertToFormat(format);
+}
+
+bool writePicture(const QDir& dir, const QString& name, const QImage& image, const char* format,
+                  bool progressive = false, int quality = -1)
+{
+    QImageWriter w(dir.filePath(name), format);
+    w.setProgressiveScanWrite(progressive);
+    w.setQuality(quality);
+    if (!w.write(image)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(w.fileName()), qUtf8Printable(w.errorString()));
+        return false;
+    }
+    return true;
+}
+
+int writePictureSeeds(const QDir& out)
+{
+    bool ok = true;
+    ok &= writePicture(out, QStringLiteral("rgb.png"), samplePicture(7, 5, QImage::Format_RGB32), "png");
+    ok &= writePicture(out, QStringLiteral("alpha.png"), samplePicture(6, 4, QImage::Format_ARGB32), "png");
+    ok &= writePicture(out, QStringLiteral("indexed.png"), samplePicture(5, 5, QImage::Format_Indexed8), "png");
+    ok &= writePicture(out, QStringLiteral("grey16.png"), samplePicture(4, 3, QImage::Format_Grayscale16), "png");
+    ok &= writePicture(out, QStringLiteral("rgba64.png"), samplePicture(3, 3, QImage::Format_RGBA64), "png");
+    ok &= writePicture(out, QStringLiteral("mono.png"), samplePicture(9, 2, QImage::Format_Mono), "png");
+    ok &= writePicture(out, QStringLiteral("baseline.jpg"), samplePicture(17, 9, QImage::Format_RGB32), "jpeg", false, 60);
+    ok &= writePicture(out, QStringLiteral("progressive.jpg"), samplePicture(16, 16, QImage::Format_RGB32), "jpeg", true, 80);
+    ok &= writePicture(out, QStringLiteral("grey.jpg"), samplePicture(8, 8, QImage::Format_Grayscale8), "jpeg");
+    ok &= writePicture(out, QStringLiteral("rgb.bmp"), samplePicture(5, 3, QImage::Format_RGB888), "bmp");
+    ok &= writePicture(out, QStringLiteral("argb.bmp"), samplePicture(3, 2, QImage::Format_ARGB32), "bmp");
+    ok &= writePicture(out, QStringLiteral("indexed.bmp"), samplePicture(4, 4, QImage::Format_Indexed8), "bmp");
+    ok &= writePicture(out, QStringLiteral("colour.ppm"), samplePicture(4, 3, QImage::Format_RGB32), "ppm");
+    ok &= writePicture(out, QStringLiteral("grey.pgm"), samplePicture(4, 3, QImage::Format_Grayscale8), "pgm");
+    ok &= writePicture(out, QStringLiteral("mono.pbm"), samplePicture(9, 3, QImage::Format_Mono), "pbm");
+    ok &= writePicture(out, QStringLiteral("icon.ico"), samplePicture(16, 16, QImage::Format_ARGB32), "ico");
+    ok &= writePicture(out, QStringLiteral("mono.xbm"), samplePicture(8, 2, QImage::Format_Mono), "xbm");
+    ok &= writePicture(out, QStringLiteral("indexed.xpm"), samplePicture(3, 2, QImage::Format_Indexed8), "xpm");
+    // Qt writes no GIF: one transparent pixel, byte by byte.
+    static const unsigned char kGif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80,
+                                         0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                         0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                         0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    ok &= writeSeed(out, QStringLiteral("pixel.gif"),
+                    QByteArray(reinterpret_cast<const char*>(kGif), qsizetype(sizeof kGif)));
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const bool pictures = argc == 3 && std::strcmp(argv[1], "--pictures") == 0;
+    if (argc != 2 && !pictures) {
+        std::fprintf(stderr, "usage: %s [--pictures] <output folder>\n", argv[0]);
         return 2;
     }
-    QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir out(QString::fromLocal8Bit(argv[argc - 1]));
     if (!out.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "cannot create %s\n", argv[argc - 1]);
         return 1;
+    }
+    if (pictures) {
+        // The image writers are plugins of a (headless) GUI application.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return writePictureSeeds(out);
     }
     QTemporaryDir temp;
     TSettingsStore store(temp.filePath(QStringLiteral("settings.ini")));

@@ -369,8 +369,8 @@ void TFixAction::revert()
             ed.frenchKnotDelete(it->Index, false);
 
     TStitch& st = ed.stitch();
-    for (const auto& [key, info] : fAddedColors) {
-        (void)info;
+    for (const auto& added : fAddedColors) {
+        const TColorKey key = added.first; // a lambda below captures it: clang 14 cannot capture a binding
         const TColorInfo* now = st.Colors.find(key);
         if (!now)
             continue;
