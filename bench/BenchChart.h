@@ -7,7 +7,7 @@
 #include "core/SettingsStore.h"
 #include "core/Stitch.h"
 #include "core/UserPrompts.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QTemporaryDir>
 #include <memory>

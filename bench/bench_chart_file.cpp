@@ -13,8 +13,9 @@
 #include "core/SettingsStore.h"
 #include "core/Stitch.h"
 #include "core/UserPrompts.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "files/TsdFile.h"
+#include "session/LoadChart.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -9,13 +9,13 @@
 // folder, so it needs no installation of its own.
 
 #include "convert/Conversion.h"
-#include "convert/CreatePattern.h"
+#include "session/CreatePattern.h"
 #include "convert/Dithering.h"
-#include "convert/Picture.h"
+#include "files/Picture.h"
 #include "convert/WizardGeometry.h"
 #include "core/SettingsStore.h"
 #include "core/UserPrompts.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "files/TsdFile.h"
 #include "setup/UserInstall.h"
 

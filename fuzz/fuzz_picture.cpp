@@ -7,7 +7,7 @@
 // (none, so that the content decides, or one of the readers'), so that the bytes
 // reach the decoders unchanged.
 #include "FuzzFile.h"
-#include "convert/Picture.h"
+#include "files/Picture.h"
 #include "core/Errors.h"
 
 #include <QGuiApplication>

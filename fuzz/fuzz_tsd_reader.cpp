@@ -9,11 +9,11 @@
 #include "core/SettingsStore.h"
 #include "core/Stitch.h"
 #include "core/UserPrompts.h"
-#include "core/Workspace.h"
-#include "files/FileCommands.h"
+#include "session/Workspace.h"
+#include "session/FileCommands.h"
 #include "files/TsdFile.h"
 #include "setup/UserInstall.h"
-#include "tools/UsedColors.h"
+#include "colours/UsedColors.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

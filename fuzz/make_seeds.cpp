@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
 #include "core/UserPrompts.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "files/TsdFile.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "core/SettingsStore.h"
 #include "core/SymbolDrawing.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
-#include "files/Recovery.h"
-#include "view/ui/MainWindow.h"
-#include "view/ui/WidgetPrompts.h"
+#include "session/Workspace.h"
+#include "session/Recovery.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QFontDatabase>

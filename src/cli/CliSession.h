@@ -2,7 +2,7 @@
 
 #include "core/SettingsStore.h"
 #include "core/UserPrompts.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QTextStream>
 #include <memory>

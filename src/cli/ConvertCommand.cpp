@@ -3,8 +3,8 @@
 #include "Commands.h"
 
 #include "convert/Conversion.h"
-#include "convert/CreatePattern.h"
-#include "convert/Picture.h"
+#include "session/CreatePattern.h"
+#include "files/Picture.h"
 #include "convert/WizardGeometry.h"
 #include "core/Errors.h"
 #include "core/Stitch.h"

@@ -6,9 +6,9 @@
 #include "core/ColorMath.h"
 #include "core/Errors.h"
 #include "core/Stitch.h"
-#include "files/FileCommands.h"
+#include "session/FileCommands.h"
 #include "files/TsdFile.h"
-#include "tools/UsedColors.h"
+#include "colours/UsedColors.h"
 #include "setup/UserInstall.h"
 
 #include <QCoreApplication>

@@ -7,10 +7,9 @@
 #include <QRect>
 #include <QSize>
 
-namespace tessaro {
+#include "files/Picture.h" // kMaxPicturePixels
 
-// The largest picture the wizard accepts, in pixels (width x height).
-constexpr qint64 kMaxPicturePixels = 50'000'000;
+namespace tessaro {
 
 // The aspect ratio of `Src` fitted into the box `Dst`, anchored at 0,0. Computed
 // on whole numbers, so a ratio like 1:3 never loses a cell to rounding; a side

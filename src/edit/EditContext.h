@@ -45,6 +45,9 @@ public:
 
 signals:
     void resetGUIRequested();
+    // A re-initialisation replaced `Stitch`: whoever holds on to it binds
+    // again. The context itself, `Pattern` and the history stay.
+    void stitchReplaced();
 };
 
 } // namespace tessaro

@@ -18,7 +18,6 @@ namespace tessaro {
 
 class TStitch;
 class TPattern;
-class TWorkspace;
 
 // Header in front of every block of a chart file.
 struct TBlockHeader {
@@ -106,7 +105,5 @@ QByteArray encodeGhostPicture(const QImage& ghost);
 QString ghostFileName(const QString& chartFileName);
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area);
 
-// Reads a chart file and makes it the current chart of the workspace.
-void LoadTSD(TWorkspace& ws, const QString& fileName);
 
 } // namespace tessaro

@@ -1,7 +1,7 @@
-#include "convert/PictureCommand.h"
+#include "session/PictureCommand.h"
 #include "core/Errors.h"
 #include "core/Stitch.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "ConvTestSupport.h"
 
 #include "convert/Conversion.h"
-#include "convert/CreatePattern.h"
-#include "convert/Picture.h"
+#include "session/CreatePattern.h"
+#include "files/Picture.h"
 #include "convert/WizardGeometry.h"
 #include "core/Errors.h"
-#include "files/FileCommands.h"
+#include "session/FileCommands.h"
 #include "files/TsdFile.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "core/ColorUsage.h"
 #include "core/Errors.h"
-#include "files/FileCommands.h"
+#include "session/FileCommands.h"
 #include "files/TsdFile.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "core/ColorUsage.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "edit/Actions.h"
 #include "edit/Editor.h"
 #include "edit/Selection.h"

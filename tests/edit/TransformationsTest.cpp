@@ -1,6 +1,6 @@
 #include "core/ColorUsage.h"
 #include "core/Errors.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "edit/Actions.h"
 #include "edit/Editor.h"
 #include "edit/Transformations.h"

@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
 #include "core/Stitch.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "files/CharacterFile.h"
 #include "files/IniFile.h"
 #include "files/PaletteFile.h"

@@ -1,6 +1,6 @@
 #include "core/ColorUsage.h"
-#include "files/FileCommands.h"
-#include "files/Recovery.h"
+#include "session/FileCommands.h"
+#include "session/Recovery.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

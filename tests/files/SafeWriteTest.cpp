@@ -4,7 +4,7 @@
 #include "core/Stitch.h"
 #include "edit/Editor.h"
 #include "files/CharacterFile.h"
-#include "files/FileCommands.h"
+#include "session/FileCommands.h"
 #include "files/IniFile.h"
 #include "files/PaletteFile.h"
 #include "files/RhodesFile.h"
@@ -12,7 +12,7 @@
 #include "setup/UserInstall.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
-#include "tools/UsedColors.h"
+#include "colours/UsedColors.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -170,6 +170,7 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
          },
          [](const QString& d) {
              putFile(d + "-source/Palettes/a.ctb", "first version\n");
+             putFile(d + "-source/Languages/english.lang", "Yes\n");
              TSettingsStore store(d + "-settings.ini");
              installUserData(store, {d + "-source", d + "/", d + "-program/"});
              putFile(d + "-source/Palettes/a.ctb", QByteArray(4000, 'n'));

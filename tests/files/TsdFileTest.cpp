@@ -1,8 +1,9 @@
 #include "core/ColorUsage.h"
 #include "core/Errors.h"
 #include "files/ByteStream.h"
-#include "files/FileCommands.h"
+#include "session/FileCommands.h"
 #include "files/TsdFile.h"
+#include "session/LoadChart.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "setup/UserInstall.h"
 #include "support/TestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "convert/CreatePattern.h"
-#include "convert/Picture.h"
+#include "session/CreatePattern.h"
+#include "files/Picture.h"
 #include "convert/ui/ConversionWizard.h"
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "core/ui/DialogParts.h"
 #include "files/TsdFile.h"
 #include "support/CliUser.h"
@@ -70,7 +70,7 @@ TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
     ASSERT_TRUE(landscape(10).save(pictureFile, "JPEG", 90));
     const QImage picture = loadPicture(pictureFile);
 
-    TFWizzard wizard(ws, picture);
+    TFWizzard wizard(*ws.Stitch, picture);
     wizard.resize(1100, 700);
     wizard.show();
     QApplication::processEvents();
@@ -151,7 +151,7 @@ TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
 TEST_F(ConversionWizard, CancelCreatesNothing)
 {
     const auto before = chartSnapshot(ws);
-    TFWizzard wizard(ws, landscape());
+    TFWizzard wizard(*ws.Stitch, landscape());
     wizard.show();
     QApplication::processEvents();
     wizard.ButtonNext->click();

@@ -1,20 +1,20 @@
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "edit/Actions.h"
 #include "edit/Selection.h"
 #include "edit/ToolController.h"
 #include "edit/ui/InsertDialog.h"
 #include "support/TestSupport.h"
-#include "view/ui/AboutBox.h"
-#include "core/ui/NewImageDialog.h"
-#include "core/ui/TemplateSettingsDialog.h"
+#include "app/ui/AboutBox.h"
+#include "session/ui/NewImageDialog.h"
+#include "session/ui/TemplateSettingsDialog.h"
 #include <QAbstractButton>
 #include <QRadioButton>
 #include "view/ui/ChartView.h"
-#include "view/ui/ColourPanel.h"
-#include "view/ui/MainWindow.h"
-#include "view/ui/MiddleClickPaste.h"
+#include "app/ui/ColourPanel.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/MiddleClickPaste.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,7 +30,7 @@
 #include <QTreeView>
 #include <QToolButton>
 #include <QFile>
-#include "files/FileCommands.h"
+#include "session/FileCommands.h"
 #include <gtest/gtest.h>
 
 using namespace tessaro;

@@ -3,9 +3,9 @@
 #include "setup/UserInstall.h"
 #include "support/TestSupport.h"
 #include "view/ui/ChartView.h"
-#include "view/ui/MainWindow.h"
-#include "core/ui/NewImageDialog.h"
-#include "core/ui/TemplateSettingsDialog.h"
+#include "app/ui/MainWindow.h"
+#include "session/ui/NewImageDialog.h"
+#include "session/ui/TemplateSettingsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
-#include "view/ui/MainWindow.h"
+#include "app/ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "edit/Actions.h"
 #include "support/TestSupport.h"
 #include "view/ui/ChartView.h"
-#include "view/ui/ColourPanel.h"
-#include "view/ui/MainWindow.h"
+#include "app/ui/ColourPanel.h"
+#include "app/ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,4 +153,5 @@ TEST_P(Soak, RandomEventsKeepUsageExactAndUndoRestoresTheStart)
                                         << " dialogs closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(SoakCase{11, 3000}, SoakCase{12, 3000}, SoakCase{13, 3000}));
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(SoakCase{11, 3000}, SoakCase{12, 3000}, SoakCase{13, 3000}),
+                         [](const auto& info) { return "seed" + std::to_string(info.param.seed); });

@@ -1,4 +1,4 @@
-#include "view/ui/ToolIcons.h"
+#include "app/ui/ToolIcons.h"
 
 #include <QColor>
 #include <QImage>

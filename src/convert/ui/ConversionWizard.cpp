@@ -9,7 +9,6 @@
 #include "core/Numbers.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
 #include "core/ui/DialogParts.h"
 
 #include <QApplication>
@@ -112,13 +111,13 @@ void TFDitheringProgress::step(int position, int maximum)
 
 // ================================================================ wizard
 
-TFWizzard::TFWizzard(TWorkspace& ws, const QImage& picture, QWidget* parent)
+TFWizzard::TFWizzard(TStitch& stitch, const QImage& picture, QWidget* parent)
     : QDialog(parent)
-    , ws_(ws)
+    , stitch_(stitch)
 {
     setWindowTitle(tessaro::tr("Wizard"));
     conv_.OriginalBitmap = picture;
-    conv_.maxColorsSetting = ws.Stitch->maxColors > 0 ? ws.Stitch->maxColors : 500;
+    conv_.maxColorsSetting = stitch.maxColors > 0 ? stitch.maxColors : 500;
     progress_ = new TFDitheringProgress(this);
     conv_.progress = [this](int position, int maximum) { progress_->step(position, maximum); };
 
@@ -247,8 +246,8 @@ QWidget* TFWizzard::buildFormatPage()
         SetRubberFull();
     });
     auto sizeChanged = [this] {
-        ws_.Stitch->DesignSizeWizardX = JvSpinWizXmm->value();
-        ws_.Stitch->DesignSizeWizardY = JvSpinWizYmm->value();
+        stitch_.DesignSizeWizardX = JvSpinWizXmm->value();
+        stitch_.DesignSizeWizardY = JvSpinWizYmm->value();
         Timer3.start();
     };
     connect(JvSpinWizXmm, &QSpinBox::valueChanged, this, sizeChanged);
@@ -355,12 +354,12 @@ QWidget* TFWizzard::buildColorsPage()
     QFormLayout* form = formGroup(side, tessaro::tr("Colors"));
     ComboPalettes = new QComboBox;
     ComboSymbols = new QComboBox;
-    for (const QString& name : sortedOrdinal(ws_.Stitch->ColorPalettes.keys()))
+    for (const QString& name : sortedOrdinal(stitch_.ColorPalettes.keys()))
         ComboPalettes->addItem(name);
     ComboPalettes->setCurrentIndex(-1);
-    for (const QString& name : sortedOrdinal(ws_.Stitch->Characters().keys()))
+    for (const QString& name : sortedOrdinal(stitch_.Characters().keys()))
         ComboSymbols->addItem(name);
-    ComboSymbols->setCurrentText(ws_.Stitch->defaultCharacters);
+    ComboSymbols->setCurrentText(stitch_.defaultCharacters);
     form->addRow(tessaro::tr("Palettes"), ComboPalettes);
     form->addRow(tessaro::tr("Symbols"), ComboSymbols);
     LMaxColors = new QLabel(QStringLiteral("0"));
@@ -441,9 +440,9 @@ void TFWizzard::showEvent(QShowEvent* e)
     // The settings of the running program.
     {
         const QSignalBlocker bx(JvSpinWizXmm), by(JvSpinWizYmm), bg(UpDownWizGrid);
-        JvSpinWizXmm->setValue(ws_.Stitch->DesignSizeWizardX);
-        JvSpinWizYmm->setValue(ws_.Stitch->DesignSizeWizardY);
-        UpDownWizGrid->setValue(int(truncToInt(ws_.Stitch->GridSizeDefault * 10)));
+        JvSpinWizXmm->setValue(stitch_.DesignSizeWizardX);
+        JvSpinWizYmm->setValue(stitch_.DesignSizeWizardY);
+        UpDownWizGrid->setValue(int(truncToInt(stitch_.GridSizeDefault * 10)));
     }
     SetRubberFull();
 }
@@ -600,7 +599,7 @@ void TFWizzard::enterColors()
         return;
     if (ComboPalettes->count() > 0 && ComboPalettes->currentIndex() < 0) {
         // Selecting it applies it.
-        ComboPalettes->setCurrentText(ws_.Stitch->defaultPalette);
+        ComboPalettes->setCurrentText(stitch_.defaultPalette);
     } else if (!conv_.step4enabled && ComboPalettes->currentIndex() >= 0) {
         ComboPalettesChange(); // the picture changed since the palette was applied
     }
@@ -614,8 +613,8 @@ void TFWizzard::enterColors()
 
 void TFWizzard::ComboPalettesChange()
 {
-    const TPalette* palette = ws_.Stitch->ColorPalettes.find(ComboPalettes->currentText());
-    const TCharacterInfo* symbols = ws_.Stitch->Characters().find(ComboSymbols->currentText());
+    const TPalette* palette = stitch_.ColorPalettes.find(ComboPalettes->currentText());
+    const TCharacterInfo* symbols = stitch_.Characters().find(ComboSymbols->currentText());
     if (!palette || conv_.ImageResized.isNull() || FStep != 4)
         return;
     if (!symbols || symbols->characters.isEmpty()) {
@@ -687,8 +686,8 @@ QString TFWizzard::symbolSetName() const { return ComboSymbols->currentText(); }
 
 void TFWizzard::openHelp()
 {
-    const QString page = QDir(ws_.Stitch->HelpFile).filePath(QStringLiteral("picture-to-chart.html"));
-    if (ws_.Stitch->HelpFile.isEmpty() || !QFileInfo::exists(page)
+    const QString page = QDir(stitch_.HelpFile).filePath(QStringLiteral("picture-to-chart.html"));
+    if (stitch_.HelpFile.isEmpty() || !QFileInfo::exists(page)
         || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
         QMessageBox::information(this, tessaro::tr("Warning"), tessaro::tr("The help file was not found."));
 }

@@ -18,7 +18,7 @@ class QStackedWidget;
 
 namespace tessaro {
 
-class TWorkspace;
+class TStitch;
 class TPictureView;
 class TSelectionPictureView;
 class TTenthsSpinBox;
@@ -42,7 +42,7 @@ class TFWizzard : public QDialog {
     Q_OBJECT
 public:
     // `picture` is the loaded picture (already checked against the size limit).
-    TFWizzard(TWorkspace& ws, const QImage& picture, QWidget* parent = nullptr);
+    TFWizzard(TStitch& stitch, const QImage& picture, QWidget* parent = nullptr);
     ~TFWizzard() override;
 
     int Step() const { return FStep; }
@@ -100,7 +100,7 @@ private:
     bool guarded(F&& f, bool fatal = false);
     void openHelp();
 
-    TWorkspace& ws_;
+    TStitch& stitch_;
     TConversion conv_;
     double FZoomFactor = 1;
     int FStep = 0;

@@ -1,6 +1,6 @@
 #include "ChartView.h"
 
-#include "core/Workspace.h"
+#include "edit/EditContext.h"
 #include "edit/Selection.h"
 #include "view/FloatingPicture.h"
 
@@ -11,7 +11,7 @@
 
 namespace tessaro {
 
-TChartView::TChartView(TWorkspace& ws, TToolController& tools, QWidget* parent)
+TChartView::TChartView(TEditContext& ws, TToolController& tools, QWidget* parent)
     : QAbstractScrollArea(parent)
     , ws_(ws)
     , tools_(tools)
@@ -50,7 +50,7 @@ TChartView::TChartView(TWorkspace& ws, TToolController& tools, QWidget* parent)
     connect(&p, &TPattern::ghostChanged, this, [this] { setShowGhostLayer(!ws_.Pattern.GhostBitmap().isNull()); });
     // A re-initialisation replaces the application state before the new chart
     // exists: never draw with the old one.
-    connect(&ws, &TWorkspace::stitchReplaced, this, [this] { renderer_->setStitch(*ws_.Stitch); });
+    connect(&ws, &TEditContext::stitchReplaced, this, [this] { renderer_->setStitch(*ws_.Stitch); });
     connect(&tools, &TToolController::previewChanged, this, &TChartView::showPreview);
     connect(&tools, &TToolController::scrollRequested, this, [this](int h, int v) {
         horizontalScrollBar()->setValue(h);

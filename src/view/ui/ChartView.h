@@ -11,7 +11,7 @@
 
 namespace tessaro {
 
-class TWorkspace;
+class TEditContext;
 
 // The chart on screen: draws through TChartRenderer and hands pointer and keys
 // to the tool controller with the view geometry of the moment. Scroll bars
@@ -19,7 +19,7 @@ class TWorkspace;
 class TChartView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    TChartView(TWorkspace& ws, TToolController& tools, QWidget* parent = nullptr);
+    TChartView(TEditContext& ws, TToolController& tools, QWidget* parent = nullptr);
 
     TChartRenderer& renderer() { return *renderer_; }
     TViewGeometry geometry() const;
@@ -71,7 +71,7 @@ private:
     void selectionChanged();
     void updateCursor(QPointF pos);
 
-    TWorkspace& ws_;
+    TEditContext& ws_;
     TToolController& tools_;
     std::unique_ptr<TChartRenderer> renderer_;
     QTimer marching_;

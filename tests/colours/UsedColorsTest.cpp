@@ -1,12 +1,13 @@
 #include "core/ColorUsage.h"
 #include "core/Stitch.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "edit/Editor.h"
-#include "files/FileCommands.h"
+#include "session/FileCommands.h"
 #include "files/TsdFile.h"
 #include "support/CliUser.h"
 #include "support/TestSupport.h"
-#include "tools/UsedColors.h"
+#include "colours/UsedColors.h"
+#include "session/ExportLegend.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -112,9 +113,9 @@ TEST_F(UsedColorsTest, ExportAsksForTheFile)
 {
     ed.updatePixel(0, 0, color(3), true);
     f.prompts.saveNames = {QString()};
-    EXPECT_FALSE(TUsedColors::ToCsv(*f.ws));
+    EXPECT_FALSE(ToCsv(*f.ws));
     f.prompts.saveNames = {f.path(QStringLiteral("threads"))};
-    EXPECT_TRUE(TUsedColors::ToCsv(*f.ws));
+    EXPECT_TRUE(ToCsv(*f.ws));
     EXPECT_TRUE(QFile::exists(f.path(QStringLiteral("threads.csv"))));
 }
 

@@ -5,6 +5,9 @@
 
 namespace tessaro {
 
+// The largest picture the wizard accepts, in pixels (width x height).
+constexpr qint64 kMaxPicturePixels = 50'000'000;
+
 // The message for a picture above the pixel limit or one that does not fit into memory.
 QString pictureTooBigMessage();
 

@@ -1,11 +1,11 @@
 #include "TemplateSettingsDialog.h"
 
-#include "DialogParts.h"
+#include "core/ui/DialogParts.h"
 
 #include "core/ColorMath.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QColorDialog>
 #include <QComboBox>

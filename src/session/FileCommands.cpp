@@ -1,9 +1,10 @@
 #include "FileCommands.h"
 
-#include "TsdFile.h"
-#include "convert/Picture.h"
+#include "files/TsdFile.h"
+#include "session/LoadChart.h"
+#include "files/Picture.h"
 #include "core/Errors.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "ToolIcons.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

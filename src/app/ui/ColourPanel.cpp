@@ -6,7 +6,7 @@
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "NewImageDialog.h"
 
-#include "DialogParts.h"
+#include "core/ui/DialogParts.h"
 
 #include "core/Stitch.h"
 #include "core/Translation.h"

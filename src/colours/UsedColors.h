@@ -12,7 +12,6 @@ namespace tessaro {
 
 class TStitch;
 class TPattern;
-class TWorkspace;
 
 enum TColorType { ctCross = 0, ctBack = 1 };
 
@@ -51,8 +50,6 @@ public:
     // Writes those lines (UTF-8 with a byte-order mark, so spreadsheets read
     // the names right); a failed write leaves an old file intact.
     static void writeCsv(const TStitch& stitch, const TPattern& pattern, const QString& fileName);
-    // "Export Legend...": asks for the file and writes it. False when cancelled.
-    static bool ToCsv(TWorkspace& ws);
 };
 
 } // namespace tessaro

@@ -1,6 +1,5 @@
 #include "Picture.h"
 
-#include "WizardGeometry.h"
 
 #include "core/Errors.h"
 #include "core/Translation.h"

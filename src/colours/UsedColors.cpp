@@ -6,7 +6,6 @@
 #include "core/Pattern.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
 #include "core/SafeFile.h"
 
 #include <QFileInfo>
@@ -130,20 +129,5 @@ void TUsedColors::writeCsv(const TStitch& st, const TPattern& pattern, const QSt
     writeFileAtomically(fileName, bytes);
 }
 
-bool TUsedColors::ToCsv(TWorkspace& ws)
-{
-    TStitch& st = *ws.Stitch;
-    const QString proposed = QFileInfo(st.filename()).completeBaseName() + QStringLiteral(".csv");
-    const auto chosen = ws.prompts.chooseSaveFileName(ws.dialogFolder(st.SavePath), proposed,
-                                                      ws.translate("CSV Files") + QStringLiteral(" (*.csv)"),
-                                                      QStringLiteral(".csv"));
-    if (!chosen)
-        return false;
-    QString file = *chosen;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".csv");
-    writeCsv(st, ws.Pattern, file);
-    return true;
-}
 
 } // namespace tessaro

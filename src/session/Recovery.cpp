@@ -1,9 +1,9 @@
 #include "Recovery.h"
 
 #include "FileCommands.h"
-#include "TsdFile.h"
+#include "files/TsdFile.h"
 #include "core/Errors.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -72,7 +72,6 @@ public:
     QString dialogFolder(const QString& fallback) const;
 
 signals:
-    void stitchReplaced();
     void recentFilesChanged();
 
 private:

@@ -1,13 +1,13 @@
 #include "InstalledData.h"
 
-#include "CharacterFile.h"
-#include "Languages.h"
-#include "PaletteFile.h"
-#include "RhodesFile.h"
+#include "files/CharacterFile.h"
+#include "files/Languages.h"
+#include "files/PaletteFile.h"
+#include "files/RhodesFile.h"
 #include "core/Errors.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 namespace tessaro {
 

@@ -1,9 +1,9 @@
 #include "CreatePattern.h"
 
-#include "Conversion.h"
+#include "convert/Conversion.h"
 
 #include "core/ColorUsage.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QFileInfo>
 

@@ -153,6 +153,8 @@ private:
     TFInsert* insert_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
     bool shownOnce_ = false;
+    bool placementApplied_ = false;
+    bool styleApplied_ = false;
 };
 
 } // namespace tessaro

@@ -1,11 +1,11 @@
 #include "Workspace.h"
 
-#include "ColorList.h"
-#include "Errors.h"
-#include "Numbers.h"
-#include "SettingsStore.h"
-#include "files/FileCommands.h"
-#include "files/InstalledData.h"
+#include "core/ColorList.h"
+#include "core/Errors.h"
+#include "core/Numbers.h"
+#include "core/SettingsStore.h"
+#include "session/FileCommands.h"
+#include "session/InstalledData.h"
 #include "files/TsdFile.h"
 
 #include <QCoreApplication>

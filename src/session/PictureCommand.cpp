@@ -1,10 +1,10 @@
 #include "PictureCommand.h"
 
-#include "Picture.h"
+#include "files/Picture.h"
 
 #include "core/Stitch.h"
 #include "core/Translation.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QFileInfo>
 

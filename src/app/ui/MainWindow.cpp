@@ -1,11 +1,11 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
-#include "ChartView.h"
+#include "view/ui/ChartView.h"
 #include "ColourPanel.h"
 #include "VisualStyles.h"
-#include "convert/CreatePattern.h"
-#include "convert/PictureCommand.h"
+#include "session/CreatePattern.h"
+#include "session/PictureCommand.h"
 #include "convert/ui/ConversionWizard.h"
 #include "core/Characters.h"
 #include "core/ColorList.h"
@@ -13,18 +13,19 @@
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "core/WindowPlacement.h"
-#include "core/Workspace.h"
-#include "core/ui/NewImageDialog.h"
-#include "core/ui/TemplateSettingsDialog.h"
+#include "session/Workspace.h"
+#include "session/ui/NewImageDialog.h"
+#include "session/ui/TemplateSettingsDialog.h"
 #include "edit/Actions.h"
 #include "edit/PatternSettings.h"
 #include "MiddleClickPaste.h"
 #include "edit/Selection.h"
 #include "edit/ToolController.h"
 #include "edit/ui/InsertDialog.h"
-#include "files/FileCommands.h"
+#include "session/FileCommands.h"
 #include "files/Languages.h"
-#include "tools/UsedColors.h"
+#include "colours/UsedColors.h"
+#include "session/ExportLegend.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -119,11 +120,10 @@ TFMain::~TFMain()
 
 void TFMain::applyWindowPlacement()
 {
-    // Read once per run: a re-initialisation keeps the window where it is.
-    static bool sized = false;
-    if (sized)
+    // Read once: a re-initialisation keeps the window where it is.
+    if (placementApplied_)
         return;
-    sized = true;
+    placementApplied_ = true;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     TWindowPlacement p;
@@ -241,7 +241,7 @@ void TFMain::buildCommands()
     connect(MenuPatternSettings, &QAction::triggered, this, &TFMain::patternSettings);
     Options1 = addCommand(TR_NOOP("Options ..."), TIcon::Options);
     ExportLegend1 = addCommand(TR_NOOP("Export Legend..."));
-    connect(ExportLegend1, &QAction::triggered, this, [this] { guarded([this] { TUsedColors::ToCsv(ws_); }); });
+    connect(ExportLegend1, &QAction::triggered, this, [this] { guarded([this] { ToCsv(ws_); }); });
 
     MenuIndex = addCommand(TR_NOOP("Index ..."), TIcon::Help);
     connect(MenuIndex, &QAction::triggered, this, &TFMain::openHelp);
@@ -822,7 +822,7 @@ void TFMain::convertPicture()
     guarded([&] { chosen = choosePictureToConvert(ws_); });
     if (!chosen)
         return;
-    TFWizzard wizard(ws_, chosen->picture, this);
+    TFWizzard wizard(*ws_.Stitch, chosen->picture, this);
     if (wizard.exec() != QDialog::Accepted)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -906,10 +906,9 @@ void TFMain::showEvent(QShowEvent* e)
 void TFMain::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    // The look named in the settings, once per run.
-    static bool styleAppliedAlready = false;
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !styleAppliedAlready) {
-        styleAppliedAlready = true;
+    // The look named in the settings, once, when the window first comes up.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !styleApplied_) {
+        styleApplied_ = true;
         if (!applyVisualStyle(ws_.Stitch->Style))
             applyVisualStyle(QStringLiteral("Windows"));
     }

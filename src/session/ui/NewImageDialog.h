@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 #include <QDialog>
 

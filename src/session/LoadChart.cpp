@@ -1,0 +1,141 @@
+#include "LoadChart.h"
+
+#include "Workspace.h"
+#include "core/ColorUsage.h"
+#include "core/Errors.h"
+#include "core/Translation.h"
+#include "files/TsdFile.h"
+
+namespace tessaro {
+
+// ====================================================================== load
+
+namespace {
+
+const TCharacterInfo& findSymbolSet(const TStitch& stitch, const QString& fileSetName)
+{
+    static const QStringList standard = {QStringLiteral("Standard Art Symbole"), QStringLiteral("Standard Symbole")};
+    const bool isStandard = standard.contains(fileSetName, Qt::CaseInsensitive);
+    const QString wanted = isStandard ? stitch.defaultCharacters : fileSetName;
+    if (const TCharacterInfo* info = stitch.Characters().find(wanted))
+        return *info;
+    throw EFileError(tessaro::tr("Symbol set \"%1\" not found.").arg(wanted));
+}
+
+QString currentSymbolFontName(const QString& name)
+{
+    static const QStringList older = {QStringLiteral("BrenlowArtSymbols200"), QStringLiteral("BrenlowStitchSymbols"),
+                                      QStringLiteral("BrenlowArtSymbols110"), QStringLiteral("BrenlowArtSymbols")};
+    return older.contains(name, Qt::CaseInsensitive) ? QStringLiteral("BrenlowArtSymbols200") : name;
+}
+
+// Colour key per colour index; -1 where the file's table has no such index.
+using TIndexKeys = std::vector<int64_t>;
+
+// Fills a layer just set to `fill` from stored indices: -1 is the empty marker,
+// an index the colour table defines gives its key, any other index keeps `fill`.
+void fillLayer(TLayer& layer, uint32_t fill, const std::vector<int16_t>& indices, const TIndexKeys& keyOfIndex,
+               TColor32 empty)
+{
+    // Cell value per index, looked up by its 16 bits.
+    std::vector<uint32_t> valueOf(size_t(1) << 16, fill);
+    for (size_t i = 0; i < std::min(keyOfIndex.size(), size_t(1) << 15); ++i)
+        if (keyOfIndex[i] >= 0)
+            valueOf[i] = uint32_t(keyOfIndex[i]);
+    valueOf[0xFFFF] = empty;
+    const size_t n = std::min(indices.size(), layer.values().size());
+    uint32_t* dst = layer.row(0);
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = valueOf[uint16_t(indices[i])];
+}
+
+} // namespace
+
+void LoadTSD(TWorkspace& ws, const QString& fileName)
+{
+    ws.ResetGUI();
+    TTsdFile file;
+    ReadTSD(file, fileName);
+
+    TStitch& st = *ws.Stitch;
+    // Resolve the symbol set first, so that a missing one fails before anything changes.
+    const TCharacterInfo& symbolSet = findSymbolSet(st, file.CharsName);
+
+    st.designGrid = file.designGrid != 0 ? file.designGrid : st.GridSizeDefault;
+    if (file.hasTitleBlock) {
+        st.Title = file.patternTitle;
+        st.comment << file.comment;
+    }
+
+    const TColor32 background = Color32(TColorKey(file.bg));
+    TPattern& p = ws.Pattern;
+    p.FinalBitmap.setSize(file.width, file.height, 0);
+    p.QBitmap.setSize(2 * file.width, 2 * file.height, background);
+
+    // Colour index -> key, for the indices the table defines.
+    int32_t maxIndex = -1;
+    for (const auto& [index, info] : file.Colors) {
+        (void)info;
+        maxIndex = std::max(maxIndex, index);
+    }
+    TIndexKeys keyOfIndex(size_t(maxIndex + 1), -1);
+    for (const auto& [index, info] : file.Colors)
+        if (index >= 0)
+            keyOfIndex[size_t(index)] = int64_t(info.matchColor);
+    fillLayer(p.FinalBitmap, 0, file.Pixels, keyOfIndex, background);
+    fillLayer(p.QBitmap, background, file.QuarterStitchesPixels, keyOfIndex, background);
+
+    p.BackStitches.insert(p.BackStitches.end(), file.BackStitches.begin(), file.BackStitches.end());
+    p.frenchKnotes.insert(p.frenchKnotes.end(), file.frenchKnots.begin(), file.frenchKnots.end());
+    for (const TRhode& r : file.Rhodes)
+        p.Rhodes.push_back(r.Clone());
+
+    st.BackGroundColor = background;
+    st.setColorsName(file.colorsname);
+
+    st.Colors.clear();
+    constexpr TColorKey kDrawColorMarker = 0xFFFFFF;
+    TColorKey draw = kDrawColorMarker;
+    for (const auto& [index, info] : file.Colors) {
+        (void)index;
+        const TColorKey key = info.matchColor;
+        if (TColorInfo* existing = st.Colors.find(key)) {
+            if (info.charID != -1 && existing->charID == -1)
+                *existing = info;
+        } else {
+            st.Colors.add(key, info);
+            if (draw == kDrawColorMarker)
+                draw = key;
+        }
+    }
+    st.SetDrawColor(draw);
+
+    if (const TPalette* palette = st.ColorPalettes.find(file.colorsname)) {
+        for (const auto& [key, info] : *palette)
+            if (!st.Colors.contains(key))
+                st.Colors.add(key, info);
+    } else {
+        st.ColorPalettes.add(file.colorsname, st.Colors);
+    }
+
+    st.chars = std::make_unique<TCharacters>(symbolSet.characters, &st.Language);
+    st.setColorsName(file.colorsname);
+    TFontSettings font = file.FontSettings;
+    font.FontName = currentSymbolFontName(font.FontName);
+    st.chars->SetFontSettings(font, st.Colors);
+    st.chars->SetCharsName(file.CharsName);
+    st.chars->setFontcharset(uint8_t(file.fontCharset));
+
+    st.len = 0.01;
+    st.backlen = 0.01;
+    st.baseLen = 0;
+
+    TSymbolShortage shortage;
+    if (CalcColorUsage(st, p, &shortage) > 0)
+        ws.prompts.showMessage(symbolShortageMessage(st, shortage));
+    if (!p.arrColorSymbol.empty())
+        st.SetDrawColor(p.arrColorSymbol.front().Color);
+    p.notifyReplaced();
+}
+
+} // namespace tessaro
