@@ -84,8 +84,6 @@ TBenchWorkspace::TBenchWorkspace()
     ws->CreateNewTemplate(50, 50, 3.0, kPaletteName, kSymbolsName);
 }
 
-
-
 // Colour patches with wavy edges, dithering noise, empty cells, quarter stitches
 // in about a fifth of the cells, and lists of backstitches, knots and Rhodes stitches.
 void drawChart(TWorkspace& ws, int width, int height)
@@ -196,6 +194,5 @@ void drawChart(TWorkspace& ws, int width, int height)
     st.comment = QStringList{QStringLiteral("Benchmark chart"), QStringLiteral("50 colours")};
     CalcColorUsage(st, p);
 }
-
 
 } // namespace tessaro::bench

@@ -25,7 +25,7 @@ public:
         return std::nullopt;
     }
     std::optional<QString> chooseOpenFileName(const QString&, const QString&) override { return std::nullopt; }
-    void showMessage(const QString&) override {}
+    void showMessage(const QString&) override { }
 };
 
 struct TBenchWorkspace {

@@ -202,8 +202,8 @@ int runDriver(const std::string& mode, const QString& file)
             // the workspace alone
         } else if (mode == "load") {
             LoadTSD(*bw.ws, file);
-            std::printf("loaded %d x %d, %d colours used, digest %s\n", bw.ws->Pattern.width(),
-                        bw.ws->Pattern.height(), bw.ws->Stitch->usedColors(), loadDigest(*bw.ws).constData());
+            std::printf("loaded %d x %d, %d colours used, digest %s\n", bw.ws->Pattern.width(), bw.ws->Pattern.height(),
+                        bw.ws->Stitch->usedColors(), loadDigest(*bw.ws).constData());
         } else {
             std::fprintf(stderr, "unknown mode %s (save, load, draw or idle)\n", mode.c_str());
             return 2;

@@ -87,7 +87,8 @@ int main(int argc, char** argv)
     const auto method = ditheringMethodByName(option(args, QStringLiteral("--dither"), QStringLiteral("none")));
     const int runs = std::max(1, option(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     if (args.size() != 1 || !method) {
-        fprintf(stderr, "usage: bench-convert [--mode=resample] PICTURE [--cells N] [--colors N] [--dither M] [--runs N]\n");
+        fprintf(stderr,
+                "usage: bench-convert [--mode=resample] PICTURE [--cells N] [--colors N] [--dither M] [--runs N]\n");
         return 2;
     }
     const QString picturePath = args.first();

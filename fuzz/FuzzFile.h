@@ -37,10 +37,7 @@ inline const QString& scratchFolder()
     return path;
 }
 
-inline QString scratchFile(const QString& name)
-{
-    return scratchFolder() + name;
-}
+inline QString scratchFile(const QString& name) { return scratchFolder() + name; }
 
 inline void writeFile(const QString& path, const char* data, size_t size)
 {

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (back.Name != set.Name || back.altName != set.altName)
         fault("the names change when written", set.Name + QLatin1String(" / ") + back.Name);
     if (back.FontSettings != set.FontSettings || back.fontCharset != set.fontCharset)
-        fault("the font changes when written", set.FontSettings.FontName + QLatin1String(" / ")
-                                                   + back.FontSettings.FontName);
+        fault("the font changes when written",
+              set.FontSettings.FontName + QLatin1String(" / ") + back.FontSettings.FontName);
     if (back.characters != set.characters)
         fault("the symbols change when written");
     return 0;

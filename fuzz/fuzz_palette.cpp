@@ -69,9 +69,9 @@ void checkRewrite(TStitch& st, const TPalette& p)
         const TColorInfo& y = b->second;
         if (a->first != b->first || x.colorName != y.colorName || x.colorID != y.colorID
             || (st.CharMapping() == cmByPalette && x.charID != y.charID))
-            fault("a written colour reads back differently", x.colorName + QLatin1String(" / ") + x.colorID
-                                                                 + QLatin1String(" read as ") + y.colorName
-                                                                 + QLatin1String(" / ") + y.colorID);
+            fault("a written colour reads back differently",
+                  x.colorName + QLatin1String(" / ") + x.colorID + QLatin1String(" read as ") + y.colorName
+                      + QLatin1String(" / ") + y.colorID);
     }
 }
 

@@ -28,10 +28,7 @@ namespace {
 // time. Larger ones than the program takes are still refused from the header.
 constexpr qint64 kMaxFuzzedPixels = qint64(4096) * 4096;
 
-QString sizeText(const QSize& s)
-{
-    return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height());
-}
+QString sizeText(const QSize& s) { return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height()); }
 
 } // namespace
 
@@ -49,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const kExtensions[] = {"", ".png", ".jpg", ".bmp", ".gif", ".ppm", ".ico"};
     const int scale = 1 << (size % 4);
-    const QString file = scratchFile(QStringLiteral("picture") + QLatin1String(kExtensions[(size / 4) % std::size(kExtensions)]));
+    const QString file
+        = scratchFile(QStringLiteral("picture") + QLatin1String(kExtensions[(size / 4) % std::size(kExtensions)]));
     writeFile(file, data, size);
 
     const QSize header = pictureFileSize(file);

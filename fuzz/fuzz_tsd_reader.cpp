@@ -80,8 +80,8 @@ struct TSession {
         if (ws->terminateRequested || !prompts.messages.isEmpty())
             fault("the shipped data do not start", prompts.messages.join(QLatin1Char('\n')));
         const TStitch& st = *ws->Stitch;
-        data = {st.DefaultLanguage, st.HelpFile, st.Language, st.CMYK, st.ColorPalettes, st.paletteFiles,
-                st.Characters()};
+        data = {st.DefaultLanguage, st.HelpFile,     st.Language,    st.CMYK,
+                st.ColorPalettes,   st.paletteFiles, st.Characters()};
         ws->loadData = [this](TStitch& fresh) {
             fresh.DefaultLanguage = data.defaultLanguage;
             fresh.HelpFile = data.helpFile;
@@ -178,8 +178,14 @@ TLoaded loaded(TWorkspace& ws)
             v.push_back(c == st.BackGroundColor || !st.Colors.contains(c) ? kEmpty : c);
         return v;
     };
-    TLoaded l{p.width(), p.height(), shown(p.FinalBitmap), shown(p.QBitmap), p.BackStitches.size(),
-              p.frenchKnotes.size(), p.Rhodes.size(), {}};
+    TLoaded l{p.width(),
+              p.height(),
+              shown(p.FinalBitmap),
+              shown(p.QBitmap),
+              p.BackStitches.size(),
+              p.frenchKnotes.size(),
+              p.Rhodes.size(),
+              {}};
     for (const auto& [key, info] : st.Colors)
         l.usage.emplace_back(key, info.colorCount, info.quarterStitchesCount, info.backStitchesCount);
     std::sort(l.usage.begin(), l.usage.end()); // the table's order follows the file

@@ -31,7 +31,7 @@ public:
         return std::nullopt;
     }
     std::optional<QString> chooseOpenFileName(const QString&, const QString&) override { return std::nullopt; }
-    void showMessage(const QString&) override {}
+    void showMessage(const QString&) override { }
 };
 
 const QString kPalette = QStringLiteral("Seed v1");
@@ -166,8 +166,10 @@ int writePictureSeeds(const QDir& out)
     ok &= writePicture(out, QStringLiteral("grey16.png"), samplePicture(4, 3, QImage::Format_Grayscale16), "png");
     ok &= writePicture(out, QStringLiteral("rgba64.png"), samplePicture(3, 3, QImage::Format_RGBA64), "png");
     ok &= writePicture(out, QStringLiteral("mono.png"), samplePicture(9, 2, QImage::Format_Mono), "png");
-    ok &= writePicture(out, QStringLiteral("baseline.jpg"), samplePicture(17, 9, QImage::Format_RGB32), "jpeg", false, 60);
-    ok &= writePicture(out, QStringLiteral("progressive.jpg"), samplePicture(16, 16, QImage::Format_RGB32), "jpeg", true, 80);
+    ok &= writePicture(out, QStringLiteral("baseline.jpg"), samplePicture(17, 9, QImage::Format_RGB32), "jpeg", false,
+                       60);
+    ok &= writePicture(out, QStringLiteral("progressive.jpg"), samplePicture(16, 16, QImage::Format_RGB32), "jpeg",
+                       true, 80);
     ok &= writePicture(out, QStringLiteral("grey.jpg"), samplePicture(8, 8, QImage::Format_Grayscale8), "jpeg");
     ok &= writePicture(out, QStringLiteral("rgb.bmp"), samplePicture(5, 3, QImage::Format_RGB888), "bmp");
     ok &= writePicture(out, QStringLiteral("argb.bmp"), samplePicture(3, 2, QImage::Format_ARGB32), "bmp");
@@ -179,10 +181,10 @@ int writePictureSeeds(const QDir& out)
     ok &= writePicture(out, QStringLiteral("mono.xbm"), samplePicture(8, 2, QImage::Format_Mono), "xbm");
     ok &= writePicture(out, QStringLiteral("indexed.xpm"), samplePicture(3, 2, QImage::Format_Indexed8), "xpm");
     // Qt writes no GIF: one transparent pixel, byte by byte.
-    static const unsigned char kGif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80,
-                                         0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
-                                         0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
-                                         0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    static const unsigned char kGif[]
+        = {'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF,
+           0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+           0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     ok &= writeSeed(out, QStringLiteral("pixel.gif"),
                     QByteArray(reinterpret_cast<const char*>(kGif), qsizetype(sizeof kGif)));
     return ok ? 0 : 1;
@@ -224,8 +226,8 @@ int main(int argc, char** argv)
     ok &= writeSeed(out, QStringLiteral("area-4x3.tsdp"), buildTSD(*ws.Stitch, ws.Pattern, QRect(1, 1, 4, 3)));
 
     // Older versions end after the cells, backstitches, quarters, title or French knots.
-    static const char* const kCut[] = {"after-cells", "after-backstitches", "after-quarters", "after-title",
-                                       "after-knots"};
+    static const char* const kCut[]
+        = {"after-cells", "after-backstitches", "after-quarters", "after-title", "after-knots"};
     const std::vector<qsizetype> ends = blockEnds(full);
     for (size_t i = 0; i < ends.size() && i < std::size(kCut); ++i)
         ok &= writeSeed(out, QStringLiteral("full-6x5-%1.tsdp").arg(QLatin1String(kCut[i])), full.left(ends[i]));

@@ -17,10 +17,7 @@ inline QString takeOption(QStringList& args, const QString& name, const QString&
     return v;
 }
 
-inline bool takeFlag(QStringList& args, const QString& name)
-{
-    return args.removeAll(name) > 0;
-}
+inline bool takeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
 
 // Reports the first "--option" nobody took; true when there was one.
 inline bool rejectLeftovers(const QStringList& args, const char* command, QTextStream& err)

@@ -13,8 +13,7 @@ bool TCliSession::start(const char* command, QTextStream& err)
         return false;
     }
     if (ws.terminateRequested) {
-        err << "tessaro-cli: no installation found in " << store.fileName()
-            << " (run \"tessaro-cli setup\" first)\n";
+        err << "tessaro-cli: no installation found in " << store.fileName() << " (run \"tessaro-cli setup\" first)\n";
         return false;
     }
     return true;

@@ -18,21 +18,21 @@ namespace tessaro::cli {
 
 namespace {
 
-const char* const kUsage =
-    "usage: tessaro-cli convert PICTURE -o CHART.tsdp [options]\n"
-    "  --palette NAME       palette of thread colours (default: the program's default palette)\n"
-    "  --symbols NAME       symbol set (default: the program's default symbol set)\n"
-    "  --cells N            cells on the larger side (default 100, or fewer for a smaller picture)\n"
-    "  --grid MM            planned grid size in mm, 2.0 to 10.0 (default: the program's setting)\n"
-    "  --crop L,T,R,B       part of the picture to use, in picture pixels (default: all of it)\n"
-    "  --brightness B       -255 to 255 (default 0)\n"
-    "  --contrast C         percent, 0 to 255 (default 100)\n"
-    "  --saturation S       percent, 0 to 255 (default 100)\n"
-    "  --colors N           most colours to use, at least 1 (default 500)\n"
-    "  --dither METHOD      none, floyd-steinberg, jjn, stucki or sierra-lite (default none)\n"
-    "  --intensity I        dithering intensity, 0 to 100 (default 0)\n"
-    "  --quick              decode a large JPEG at a reduced scale that still leaves twice the cells;\n"
-    "                       faster, but the chart may differ slightly from the wizard's\n";
+const char* const kUsage
+    = "usage: tessaro-cli convert PICTURE -o CHART.tsdp [options]\n"
+      "  --palette NAME       palette of thread colours (default: the program's default palette)\n"
+      "  --symbols NAME       symbol set (default: the program's default symbol set)\n"
+      "  --cells N            cells on the larger side (default 100, or fewer for a smaller picture)\n"
+      "  --grid MM            planned grid size in mm, 2.0 to 10.0 (default: the program's setting)\n"
+      "  --crop L,T,R,B       part of the picture to use, in picture pixels (default: all of it)\n"
+      "  --brightness B       -255 to 255 (default 0)\n"
+      "  --contrast C         percent, 0 to 255 (default 100)\n"
+      "  --saturation S       percent, 0 to 255 (default 100)\n"
+      "  --colors N           most colours to use, at least 1 (default 500)\n"
+      "  --dither METHOD      none, floyd-steinberg, jjn, stucki or sierra-lite (default none)\n"
+      "  --intensity I        dithering intensity, 0 to 100 (default 0)\n"
+      "  --quick              decode a large JPEG at a reduced scale that still leaves twice the cells;\n"
+      "                       faster, but the chart may differ slightly from the wizard's\n";
 
 // Reads a whole number option within its range; false (after saying why) when it is not one.
 bool intOption(QStringList& args, const char* name, int low, int high, int& value, QTextStream& err)
@@ -174,7 +174,8 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         int scale = 1;
         if (quick && fullSize.isValid() && !pictureTooLarge(fullSize)) {
             const TFloatRect whole{0, 0, double(fullSize.width()), double(fullSize.height())};
-            if (!crop || (crop->Left >= 0 && crop->Top >= 0 && crop->Right <= whole.Right && crop->Bottom <= whole.Bottom))
+            if (!crop
+                || (crop->Left >= 0 && crop->Top >= 0 && crop->Right <= whole.Right && crop->Bottom <= whole.Bottom))
                 scale = reducedDecodeScale(fullSize, settings);
         }
         const QImage picture = loadPicture(picturePath, scale);
@@ -183,15 +184,14 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
             const double fy = double(picture.height()) / fullSize.height();
             // Scaled, a crop that reaches the full picture's edge can pass the
             // reduced one's by a rounding error.
-            settings.selection = TFloatRect{crop->Left * fx, crop->Top * fy,
-                                            std::min(crop->Right * fx, double(picture.width())),
-                                            std::min(crop->Bottom * fy, double(picture.height()))};
+            settings.selection
+                = TFloatRect{crop->Left * fx, crop->Top * fy, std::min(crop->Right * fx, double(picture.width())),
+                             std::min(crop->Bottom * fy, double(picture.height()))};
         }
 
         const TConversion conversion = runConversion(picture, settings, st);
-        const bool missingSymbols = createPatternFromConversion(s.ws, conversion, settings.gridTenths,
-                                                                settings.symbols, picturePath)
-            > 0;
+        const bool missingSymbols
+            = createPatternFromConversion(s.ws, conversion, settings.gridTenths, settings.symbols, picturePath) > 0;
         TStitch& chart = *s.ws.Stitch;
         const TPattern& p = s.ws.Pattern;
         SaveTSD(chart, p, output);

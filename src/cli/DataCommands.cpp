@@ -18,10 +18,7 @@ namespace tessaro::cli {
 
 namespace {
 
-QString padded(const QString& s, int width)
-{
-    return s.leftJustified(width, QLatin1Char(' '));
-}
+QString padded(const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); }
 
 } // namespace
 
@@ -45,8 +42,8 @@ int runSetup(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         const TUserInstallReport r = installUserData(store, o);
         out << "Data folder: " << o.dataFolder << "\n"
             << "Settings:    " << store.fileName() << "\n"
-            << r.copied.size() << " file(s) installed or updated, " << r.kept.size()
-            << " changed by you and kept, " << r.settings.size() << " setting(s) written.\n";
+            << r.copied.size() << " file(s) installed or updated, " << r.kept.size() << " changed by you and kept, "
+            << r.settings.size() << " setting(s) written.\n";
         for (const QString& k : r.kept)
             out << "  kept: " << k << "\n";
     } catch (const ETessaroError& e) {
@@ -156,8 +153,7 @@ int runResave(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         TStitch& st = *s.ws.Stitch;
         const TPattern& p = s.ws.Pattern;
         if (area && !QRect(0, 0, p.width(), p.height()).contains(*area)) {
-            err << "tessaro-cli resave: the area lies outside the " << p.width() << " x " << p.height()
-                << " chart\n";
+            err << "tessaro-cli resave: the area lies outside the " << p.width() << " x " << p.height() << " chart\n";
             return 2;
         }
         if (area)

@@ -40,11 +40,21 @@ public:
         QString o = QStringLiteral("\"");
         for (QChar c : s) {
             switch (c.unicode()) {
-            case '"': o += QLatin1String("\\\""); break;
-            case '\\': o += QLatin1String("\\\\"); break;
-            case '\n': o += QLatin1String("\\n"); break;
-            case '\r': o += QLatin1String("\\r"); break;
-            case '\t': o += QLatin1String("\\t"); break;
+            case '"':
+                o += QLatin1String("\\\"");
+                break;
+            case '\\':
+                o += QLatin1String("\\\\");
+                break;
+            case '\n':
+                o += QLatin1String("\\n");
+                break;
+            case '\r':
+                o += QLatin1String("\\r");
+                break;
+            case '\t':
+                o += QLatin1String("\\t");
+                break;
             default:
                 if (c.unicode() < 0x20)
                     o += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));

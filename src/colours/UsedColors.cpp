@@ -115,7 +115,8 @@ QStringList TUsedColors::csvLines(const TStitch& st, const TPattern& pattern)
         const TColorInfo* info = st.Colors.find(r.Color);
         const int64_t b = bagsFor(st, r);
         sum += b;
-        lines << BuildLine({info ? info->colorID : QString(), r.Name, QString::number(r.Count), QString::number(b) + bags});
+        lines << BuildLine(
+            {info ? info->colorID : QString(), r.Name, QString::number(r.Count), QString::number(b) + bags});
     }
     lines << BuildLine({QStringLiteral("Summ: ") + QString::number(sum) + bags});
     return lines;
@@ -128,6 +129,5 @@ void TUsedColors::writeCsv(const TStitch& st, const TPattern& pattern, const QSt
         bytes += line.toUtf8() + '\n';
     writeFileAtomically(fileName, bytes);
 }
-
 
 } // namespace tessaro

@@ -22,10 +22,7 @@ void TColorMatrix::then(const std::array<std::array<double, 3>, 3>& a, const std
     *this = r;
 }
 
-void TColorMatrix::Brightness(double b)
-{
-    then({{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {b, b, b});
-}
+void TColorMatrix::Brightness(double b) { then({{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {b, b, b}); }
 
 void TColorMatrix::Contrast(double percent)
 {

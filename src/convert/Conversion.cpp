@@ -195,8 +195,8 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
     TConversion c;
     c.progress = progress;
     c.OriginalBitmap = picture;
-    c.SelectionRect = s.selection ? *s.selection
-                                  : SetRubberFull(picture.size(), 1.0, s.fixedFormat, s.designSizeX, s.designSizeY);
+    c.SelectionRect
+        = s.selection ? *s.selection : SetRubberFull(picture.size(), 1.0, s.fixedFormat, s.designSizeX, s.designSizeY);
     const TFloatRect& r = c.SelectionRect;
     if (!(r.Left >= 0 && r.Top >= 0 && r.Right <= picture.width() && r.Bottom <= picture.height())
         || selectionSize(r).isEmpty())
@@ -214,9 +214,8 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
     if (s.fixedFormat || !s.exactCells)
         cells = std::clamp(cells, smallest, largest); // the size slider stops at its ends
     else if (cells < smallest || cells > largest)
-        throw ETessaroError(tessaro::tr("The larger side of this picture can have %1 to %2 cells.")
-                                .arg(smallest)
-                                .arg(largest));
+        throw ETessaroError(
+            tessaro::tr("The larger side of this picture can have %1 to %2 cells.").arg(smallest).arg(largest));
     c.computePreview(cells);
 
     c.requestedColors = s.maxColors;
@@ -229,8 +228,8 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
 
 int reducedDecodeScale(const QSize& picture, const TConversionSettings& s)
 {
-    const TFloatRect crop = s.selection ? *s.selection
-                                        : SetRubberFull(picture, 1.0, s.fixedFormat, s.designSizeX, s.designSizeY);
+    const TFloatRect crop
+        = s.selection ? *s.selection : SetRubberFull(picture, 1.0, s.fixedFormat, s.designSizeX, s.designSizeY);
     const double larger = std::max(crop.Right - crop.Left, crop.Bottom - crop.Top);
     const double needed = std::max(2.0 * requestedCells(s), double(kGhostMaxSide));
     for (int d = 8; d > 1; d /= 2)

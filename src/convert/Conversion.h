@@ -44,7 +44,7 @@ public:
     int requestedColors = 500;  // the colour-count field
     int maxColorsSetting = 500; // the program's upper bound ("maxColors")
     TDitheringMethod method = dmNone;
-    int intensity = 0;          // 0..100
+    int intensity = 0; // 0..100
     int colorsAfterDithering = 0;
     bool step4enabled = false;
 

@@ -19,7 +19,7 @@ TConversionSettings conversionDefaults(const TStitch& stitch)
 std::optional<TDitheringMethod> ditheringMethodByName(const QString& name)
 {
     static const std::pair<const char*, TDitheringMethod> names[] = {
-        {"none", dmNone},   {"floyd-steinberg", dmFloydSteinberg}, {"jjn", dmJarvisJudiceNinke},
+        {"none", dmNone},     {"floyd-steinberg", dmFloydSteinberg}, {"jjn", dmJarvisJudiceNinke},
         {"stucki", dmStucki}, {"sierra-lite", dmSierraLite},
     };
     for (const auto& [n, m] : names)

@@ -39,7 +39,7 @@ struct TConversionSettings {
     QString symbols;
     int maxColors = 500; // the colour-count field
     TDitheringMethod dithering = dmNone;
-    int intensity = 0;   // 0..100
+    int intensity = 0; // 0..100
 };
 
 // The wizard's values after it applied the settings of the running program:

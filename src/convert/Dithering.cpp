@@ -12,8 +12,8 @@ namespace tessaro {
 TError CalcError(TColorKey oldpixel, TColorKey newpixel, double levelDithering)
 {
     TError e;
-    e.delta = FindDelta(keyRed(oldpixel), keyGreen(oldpixel), keyBlue(oldpixel), keyRed(newpixel),
-                        keyGreen(newpixel), keyBlue(newpixel));
+    e.delta = FindDelta(keyRed(oldpixel), keyGreen(oldpixel), keyBlue(oldpixel), keyRed(newpixel), keyGreen(newpixel),
+                        keyBlue(newpixel));
     if (e.delta > levelDithering * 1.2) {
         e.R = int(keyRed(oldpixel)) - int(keyRed(newpixel));
         e.G = int(keyGreen(oldpixel)) - int(keyGreen(newpixel));
@@ -32,8 +32,8 @@ TColorKey ApplyError(TColorKey colour, const TError& error, int factor, int divi
 namespace {
 
 constexpr TDitherTap kFloydSteinberg[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
-constexpr TDitherTap kJarvisJudiceNinke[] = {{1, 0, 7},  {2, 0, 5},  {0, 1, 7}, {1, 1, 5}, {2, 1, 3}, {-1, 1, 5},
-                                             {-2, 1, 3}, {0, 2, 5},  {1, 2, 3}, {2, 2, 1}, {-1, 2, 3}, {-2, 2, 1}};
+constexpr TDitherTap kJarvisJudiceNinke[] = {{1, 0, 7},  {2, 0, 5}, {0, 1, 7}, {1, 1, 5}, {2, 1, 3},  {-1, 1, 5},
+                                             {-2, 1, 3}, {0, 2, 5}, {1, 2, 3}, {2, 2, 1}, {-1, 2, 3}, {-2, 2, 1}};
 constexpr TDitherTap kStucki[] = {{1, 0, 8},  {2, 0, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2},  {-1, 1, 4},
                                   {-2, 1, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}, {-1, 2, 2}, {-2, 2, 1}};
 constexpr TDitherTap kSierraLite[] = {{1, 0, 2}, {0, 1, 1}, {-1, 1, 1}};
@@ -84,11 +84,16 @@ const TDitheringMatrix SierraLiteMatrix{kSierraLite, 4};
 const TDitheringMatrix* ditheringMatrixOf(TDitheringMethod method)
 {
     switch (method) {
-    case dmFloydSteinberg: return &FloydSteinbergMatrix;
-    case dmJarvisJudiceNinke: return &JarvisJudiceNinkeMatrix;
-    case dmStucki: return &StuckiMatrix;
-    case dmSierraLite: return &SierraLiteMatrix;
-    case dmNone: break;
+    case dmFloydSteinberg:
+        return &FloydSteinbergMatrix;
+    case dmJarvisJudiceNinke:
+        return &JarvisJudiceNinkeMatrix;
+    case dmStucki:
+        return &StuckiMatrix;
+    case dmSierraLite:
+        return &SierraLiteMatrix;
+    case dmNone:
+        break;
     }
     return nullptr;
 }

@@ -41,9 +41,9 @@ private:
         TColorKey key;
     };
     struct TNode {
-        int32_t lo[3], hi[3];    // bounding box of the entries below
-        int32_t first, last;     // leaf: entries [first, last); else -1
-        int32_t child[2];        // inner node: children
+        int32_t lo[3], hi[3]; // bounding box of the entries below
+        int32_t first, last;  // leaf: entries [first, last); else -1
+        int32_t child[2];     // inner node: children
     };
     int32_t build(int32_t first, int32_t last);
     std::vector<TEntry> entries_;

@@ -43,10 +43,7 @@ private:
     std::vector<int32_t> table_;
 };
 
-TColorKey pixelKey(uint32_t argb)
-{
-    return Color32ToColor(argb);
-}
+TColorKey pixelKey(uint32_t argb) { return Color32ToColor(argb); }
 
 // Redraws the picture with one colour per distinct picture colour.
 TLayer drawWithLookup(const QImage& picture, const TColorTable& used, const std::vector<TColorKey>& target,

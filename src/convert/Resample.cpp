@@ -179,10 +179,7 @@ void resampleNearest(const QImage& src, QImage& dst, const QRect& sr, const QRec
     }
 }
 
-bool is32Bit(const QImage& i)
-{
-    return i.format() == QImage::Format_ARGB32 || i.format() == QImage::Format_RGB32;
-}
+bool is32Bit(const QImage& i) { return i.format() == QImage::Format_ARGB32 || i.format() == QImage::Format_RGB32; }
 
 } // namespace
 
@@ -201,7 +198,8 @@ void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcer
     if (sourcerect.size() == destrect.size() && src.rect().contains(sourcerect)) {
         // Scale 1: every kernel weight but the centre one is 0, so this is a copy.
         for (int y = visible.top(); y <= visible.bottom(); ++y) {
-            const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(y - destrect.top() + sourcerect.top()));
+            const auto* in
+                = reinterpret_cast<const uint32_t*>(src.constScanLine(y - destrect.top() + sourcerect.top()));
             auto* out = reinterpret_cast<uint32_t*>(DestBmp.scanLine(y));
             std::copy(in + visible.left() - destrect.left() + sourcerect.left(),
                       in + visible.right() + 1 - destrect.left() + sourcerect.left(), out + visible.left());

@@ -30,7 +30,7 @@ TFloatRect SetRubberFull(const QSize& picture, double zoom, bool fixedFormat, in
 
 // Where the picture lies in the wizard's first view, in view pixels.
 struct TRubberView {
-    double offsetX = 0, offsetY = 0; // the picture's top-left corner (the scroll offset)
+    double offsetX = 0, offsetY = 0;        // the picture's top-left corner (the scroll offset)
     double shownWidth = 0, shownHeight = 0; // the displayed (zoomed) picture
     double zoom = 1;
     QSize picture; // the loaded picture

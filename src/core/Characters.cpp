@@ -21,7 +21,8 @@ QString TCharacters::notEnoughSymbolsMessage() const
 {
     return tr("Application can not keep working with current settings of symbols, palette, character mapping mode.")
         + QLatin1Char('\n')
-        + tr("If amount of available symbols < amount of available colors, only Dynamic Mapping of Symbols Mode should be used.")
+        + tr("If amount of available symbols < amount of available colors, only Dynamic Mapping of Symbols Mode should "
+             "be used.")
         + QLatin1Char('\n')
         + tr("However, we strongly suggest to only use our Standard Art Symbols for maximum number of colors.");
 }
@@ -74,10 +75,7 @@ bool TCharacters::isTaken(int charID) const
     return charID >= 0 && charID < int(CharsUsed.size()) && CharsUsed[size_t(charID)];
 }
 
-void TCharacters::clearCharsused()
-{
-    std::fill(CharsUsed.begin(), CharsUsed.end(), false);
-}
+void TCharacters::clearCharsused() { std::fill(CharsUsed.begin(), CharsUsed.end(), false); }
 
 void TCharacters::setCharacters(const QString& characters)
 {

@@ -25,10 +25,7 @@ constexpr TColor32 makeColor32(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0xFF
 }
 
 // Thread or interface colour to an opaque ARGB colour.
-constexpr TColor32 Color32(TColorKey c)
-{
-    return makeColor32(keyRed(c), keyGreen(c), keyBlue(c), 0xFF);
-}
+constexpr TColor32 Color32(TColorKey c) { return makeColor32(keyRed(c), keyGreen(c), keyBlue(c), 0xFF); }
 
 // ARGB colour to a thread/interface colour; alpha is dropped.
 constexpr TColorKey Color32ToColor(TColor32 c)

@@ -152,7 +152,8 @@ QString symbolShortageMessage(const TStitch& stitch, const TSymbolShortage& s)
     const QString what = s.cell.x >= 0
         ? tessaro::tr("%1 colour(s) of the chart have no symbol, the first \"%2\" at column %3, row %4.")
               .arg(QString::number(s.colors), name, QString::number(s.cell.x + 1), QString::number(s.cell.y + 1))
-        : tessaro::tr("%1 colour(s) of the chart have no symbol, the first \"%2\".").arg(QString::number(s.colors), name);
+        : tessaro::tr("%1 colour(s) of the chart have no symbol, the first \"%2\".")
+              .arg(QString::number(s.colors), name);
     const TCharacters& chars = *stitch.chars;
     return what + QLatin1Char('\n')
         + (stitch.CharMapping() == cmDynamic ? chars.noMoreColorsMessage() : chars.notEnoughSymbolsMessage());

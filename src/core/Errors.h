@@ -10,7 +10,8 @@ namespace tessaro {
 class ETessaroError : public std::runtime_error {
 public:
     explicit ETessaroError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message)
+        : std::runtime_error(message.toStdString())
+        , message_(message)
     {
     }
     const QString& message() const { return message_; }

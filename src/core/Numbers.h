@@ -12,15 +12,9 @@ inline int64_t roundHalfEven(double v)
     return static_cast<int64_t>(std::nearbyint(v)); // default FP mode is round-to-nearest-even
 }
 
-inline int32_t roundHalfEven32(double v)
-{
-    return static_cast<int32_t>(roundHalfEven(v));
-}
+inline int32_t roundHalfEven32(double v) { return static_cast<int32_t>(roundHalfEven(v)); }
 
 // Integer part of a floating-point value (truncation toward zero).
-inline int64_t truncToInt(double v)
-{
-    return static_cast<int64_t>(std::trunc(v));
-}
+inline int64_t truncToInt(double v) { return static_cast<int64_t>(std::trunc(v)); }
 
 } // namespace tessaro

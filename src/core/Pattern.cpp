@@ -24,14 +24,8 @@ TCellSize SetCellWidthAndHeight(int zoom, TApplicationMode mode)
     return {zoom, zoom};
 }
 
-double getConstKnittingWidth(TApplicationMode)
-{
-    return 1.0;
-}
+double getConstKnittingWidth(TApplicationMode) { return 1.0; }
 
-double getConstKnittingHeight(TApplicationMode mode)
-{
-    return mode == amKnitting ? 0.7 : 1.0;
-}
+double getConstKnittingHeight(TApplicationMode mode) { return mode == amKnitting ? 0.7 : 1.0; }
 
 } // namespace tessaro

@@ -26,10 +26,7 @@ namespace {
 }
 
 #ifdef Q_OS_UNIX
-QString systemReason(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
+QString systemReason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 #endif
 
 // Writes all bytes to the temporary file of `f` and makes sure they reached the

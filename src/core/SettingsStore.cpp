@@ -25,10 +25,7 @@ const QLatin1String kSep("\\");
 constexpr int kSettingsStaleLockMs = 10000;
 constexpr int kSettingsLockWaitMs = 15000;
 
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString typeTag(TSettingsStore::ValueType t)
 {
@@ -51,9 +48,15 @@ QString escape(const QString& s, bool isName)
     out.reserve(s.size());
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
         case '=':
             if (isName) {
                 out += QLatin1String("\\e");
@@ -82,10 +85,17 @@ QString unescape(QStringView s)
         }
         const QChar n = s[++i];
         switch (n.unicode()) {
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 'e': out += QLatin1Char('='); break;
-        default: out += n; // "\\", "\[", "\;", "\#"
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case 'e':
+            out += QLatin1Char('=');
+            break;
+        default:
+            out += n; // "\\", "\[", "\;", "\#"
         }
     }
     return out;
@@ -330,9 +340,10 @@ void TSettingsStore::flush()
     }
     if (!locked)
         throw EFileError(tessaro::tr("Cannot write the settings file %1: %2")
-                             .arg(fileName_, lock.error() == QLockFile::LockFailedError
-                                                 ? tessaro::tr("Another program keeps it locked.")
-                                                 : tessaro::tr("The lock file cannot be created.")));
+                             .arg(fileName_,
+                                  lock.error() == QLockFile::LockFailedError
+                                      ? tessaro::tr("Another program keeps it locked.")
+                                      : tessaro::tr("The lock file cannot be created.")));
     // Replay onto what is on disk now, so that values another program wrote
     // since we read the file survive.
     Model fresh;
@@ -407,10 +418,7 @@ void TRegistry::CloseKey()
     store_.flush();
 }
 
-bool TRegistry::DeleteKey(const QString& path)
-{
-    return store_.deleteKey(subPath(path));
-}
+bool TRegistry::DeleteKey(const QString& path) { return store_.deleteKey(subPath(path)); }
 
 bool TRegistry::ValueExists(const QString& name)
 {
@@ -418,10 +426,7 @@ bool TRegistry::ValueExists(const QString& name)
     return k && TSettingsStore::Model::findValue(*k, name);
 }
 
-bool TRegistry::DeleteValue(const QString& name)
-{
-    return store_.deleteValue(current_, name);
-}
+bool TRegistry::DeleteValue(const QString& name) { return store_.deleteValue(current_, name); }
 
 QStringList TRegistry::GetValueNames()
 {
@@ -446,10 +451,7 @@ QStringList TRegistry::GetKeyNames()
     return out;
 }
 
-bool TRegistry::HasSubKeys()
-{
-    return !GetKeyNames().isEmpty();
-}
+bool TRegistry::HasSubKeys() { return !GetKeyNames().isEmpty(); }
 
 const TSettingsStore::Value& TRegistry::requireValue(const QString& name)
 {
@@ -477,10 +479,7 @@ int32_t TRegistry::ReadInteger(const QString& name)
     return int32_t(uint32_t(n));
 }
 
-bool TRegistry::ReadBool(const QString& name)
-{
-    return ReadInteger(name) != 0;
-}
+bool TRegistry::ReadBool(const QString& name) { return ReadInteger(name) != 0; }
 
 double TRegistry::ReadFloat(const QString& name)
 {
@@ -502,10 +501,7 @@ void TRegistry::WriteInteger(const QString& name, int32_t value)
     store_.setValue(current_, name, TSettingsStore::ValueType::Integer, QString::number(value));
 }
 
-void TRegistry::WriteBool(const QString& name, bool value)
-{
-    WriteInteger(name, value ? 1 : 0);
-}
+void TRegistry::WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
 void TRegistry::WriteFloat(const QString& name, double value)
 {

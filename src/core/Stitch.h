@@ -30,7 +30,8 @@ public:
     // and the installed languages. Returns false when the settings key does not
     // exist (the program is not installed). Throws ESettingsError when "maxColors"
     // is missing. `now` is the current time (a parameter so that tests can fix it).
-    bool ReadGeneralSettings(TSettingsStore& store, TAppGlobals& g, const QDateTime& now = QDateTime::currentDateTime());
+    bool ReadGeneralSettings(TSettingsStore& store, TAppGlobals& g,
+                             const QDateTime& now = QDateTime::currentDateTime());
     void WriteGeneralSettings(TSettingsStore& store, const TAppGlobals& g) const;
 
     // --- file state -------------------------------------------------------------

@@ -9,10 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-static void initFontResources()
-{
-    Q_INIT_RESOURCE(fonts);
-}
+static void initFontResources() { Q_INIT_RESOURCE(fonts); }
 
 namespace tessaro {
 

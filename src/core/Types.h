@@ -160,9 +160,26 @@ enum TCharMapping { cmByCharList = 0, cmDynamic = 1, cmByPalette = 2 };
 enum TGhostMode { smGhost = 0, smShadow = 1 };
 enum TOutlineMode { omRound = 0, omEdges = 1 };
 enum TMode {
-    modNone = 0, modSelection, modCursor, modDraw, modQDraw, modErase, modPipette, modReplaceColor, modFill,
-    modHighlight, modBackStitch, modOutline, modLine, modRectangle, modCircle, modInlineBorder, modOutlineBorder,
-    modInsert, modFrenchKnot, modRhode
+    modNone = 0,
+    modSelection,
+    modCursor,
+    modDraw,
+    modQDraw,
+    modErase,
+    modPipette,
+    modReplaceColor,
+    modFill,
+    modHighlight,
+    modBackStitch,
+    modOutline,
+    modLine,
+    modRectangle,
+    modCircle,
+    modInlineBorder,
+    modOutlineBorder,
+    modInsert,
+    modFrenchKnot,
+    modRhode
 };
 enum TSortMethod { smPalette = 0, smName = 1, smNumber = 2, smCount = 3 };
 

@@ -39,10 +39,7 @@ QString decodeWin1252(const char* data, qsizetype size)
     return out;
 }
 
-QString decodeWin1252(const QByteArray& bytes)
-{
-    return decodeWin1252(bytes.constData(), bytes.size());
-}
+QString decodeWin1252(const QByteArray& bytes) { return decodeWin1252(bytes.constData(), bytes.size()); }
 
 QByteArray encodeWin1252(const QString& text)
 {

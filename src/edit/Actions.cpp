@@ -22,15 +22,9 @@ TUndoAction::TUndoAction(TEditContext& w)
     ctx.Stitch->SetFileSaved(false);
 }
 
-void TUndoAction::Undo()
-{
-    ctx.Stitch->SetFileSaved(false);
-}
+void TUndoAction::Undo() { ctx.Stitch->SetFileSaved(false); }
 
-void TUndoAction::Execute()
-{
-    ctx.Stitch->SetFileSaved(false);
-}
+void TUndoAction::Execute() { ctx.Stitch->SetFileSaved(false); }
 
 TActions::TActions(TEditContext& ctx)
     : ctx_(ctx)
@@ -96,10 +90,7 @@ void TActions::actionReplaceColor(const TPoints& cells, const std::vector<TBackS
     add<TReplaceColorAction>(cells, back, oldColor, newColor);
 }
 
-void TActions::actionLine(const TPoints& cells, uint32_t color)
-{
-    add<TLineAction>(cells, color);
-}
+void TActions::actionLine(const TPoints& cells, uint32_t color) { add<TLineAction>(cells, color); }
 
 void TActions::actionOutline(const std::vector<TBackStitch>& stitches, uint32_t color)
 {
@@ -112,20 +103,11 @@ void TActions::actionChangebackgroundColor(const TPoints& cells, const TPoints& 
     add<TChangeBackgroundAction>(cells, quarters, oldColor, newColor);
 }
 
-void TActions::actionDrawBackStitch(const TBackStitch& stitch)
-{
-    add<TDrawBackStitchAction>(stitch);
-}
+void TActions::actionDrawBackStitch(const TBackStitch& stitch) { add<TDrawBackStitchAction>(stitch); }
 
-void TActions::actionDrawRhode(const TRhode& rhode)
-{
-    add<TDrawRhodeAction>(rhode);
-}
+void TActions::actionDrawRhode(const TRhode& rhode) { add<TDrawRhodeAction>(rhode); }
 
-void TActions::actionDrawFrenchKnot(const TFrenchKnot& knot)
-{
-    add<TDrawFrenchKnotAction>(knot);
-}
+void TActions::actionDrawFrenchKnot(const TFrenchKnot& knot) { add<TDrawFrenchKnotAction>(knot); }
 
 void TActions::actionChangePalette(const QString& newPalette)
 {

@@ -60,7 +60,8 @@ public:
                             uint32_t newColor);
     void actionLine(const TPoints& cells, uint32_t color);
     void actionOutline(const std::vector<TBackStitch>& stitches, uint32_t color);
-    void actionChangebackgroundColor(const TPoints& cells, const TPoints& quarters, uint32_t oldColor, uint32_t newColor);
+    void actionChangebackgroundColor(const TPoints& cells, const TPoints& quarters, uint32_t oldColor,
+                                     uint32_t newColor);
     void actionDrawBackStitch(const TBackStitch& stitch);
     void actionDrawRhode(const TRhode& rhode);
     void actionDrawFrenchKnot(const TFrenchKnot& knot);
@@ -94,8 +95,8 @@ private:
 
 class TDrawAction : public TUndoAction {
 public:
-    TDrawAction(TEditContext& ctx, const TCellColors& cross, const TCellColors& quarter, const TCellColors& crossFromQuarter,
-                uint32_t newColor, uint32_t backColor, TMode mode);
+    TDrawAction(TEditContext& ctx, const TCellColors& cross, const TCellColors& quarter,
+                const TCellColors& crossFromQuarter, uint32_t newColor, uint32_t backColor, TMode mode);
     void Undo() override;
     void Execute() override;
 
@@ -123,8 +124,8 @@ private:
 
 class TFillAction : public TUndoAction {
 public:
-    TFillAction(TEditContext& ctx, const TPoints& cells, uint32_t oldColor, uint32_t newColor, const TCellColors& quarters,
-                uint32_t backColor);
+    TFillAction(TEditContext& ctx, const TPoints& cells, uint32_t oldColor, uint32_t newColor,
+                const TCellColors& quarters, uint32_t backColor);
     void Undo() override;
     void Execute() override;
 
@@ -137,8 +138,8 @@ private:
 
 class TReplaceColorAction : public TUndoAction {
 public:
-    TReplaceColorAction(TEditContext& ctx, const TPoints& cells, const std::vector<TBackStitch>& back, uint32_t oldColor,
-                        uint32_t newColor);
+    TReplaceColorAction(TEditContext& ctx, const TPoints& cells, const std::vector<TBackStitch>& back,
+                        uint32_t oldColor, uint32_t newColor);
     void Undo() override;
     void Execute() override;
 

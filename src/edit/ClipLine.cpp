@@ -89,9 +89,6 @@ bool ClipLineToRectVar(TPoint& a, TPoint& b, const TClipRect& r)
     return false;
 }
 
-bool ClipLineToRect(TPoint a, TPoint b, const TClipRect& r)
-{
-    return ClipLineToRectVar(a, b, r);
-}
+bool ClipLineToRect(TPoint a, TPoint b, const TClipRect& r) { return ClipLineToRectVar(a, b, r); }
 
 } // namespace tessaro

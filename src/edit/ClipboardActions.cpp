@@ -50,10 +50,7 @@ void clearArea(TEditor& ed, int left, int top, int width, int height, bool quart
         }
 }
 
-TPoint moved(TPoint p, int dx, int dy)
-{
-    return {p.x + dx, p.y + dy};
-}
+TPoint moved(TPoint p, int dx, int dy) { return {p.x + dx, p.y + dy}; }
 
 // The lowest symbol no colour of the table (or of those about to join it)
 // holds, or -1 when every one is held: the colour then shows without a symbol.
@@ -139,10 +136,7 @@ TUsage usageOf(const TPattern& p, TColorKey key)
 
 // A stitch whose colour left the table (knots and Rhodes stitches keep theirs
 // through a palette switch) was never counted, so it moves without bookkeeping.
-bool counted(TEditor& ed, int32_t color)
-{
-    return ed.stitch().Colors.contains(uint32_t(color));
-}
+bool counted(TEditor& ed, int32_t color) { return ed.stitch().Colors.contains(uint32_t(color)); }
 
 template <typename T>
 void eraseAt(std::vector<T>& list, int pos)

@@ -29,20 +29,11 @@ void checkIndex(int index, size_t size, bool inclusiveEnd)
 
 } // namespace
 
-TStitch& TEditor::stitch() const
-{
-    return *ctx_.Stitch;
-}
+TStitch& TEditor::stitch() const { return *ctx_.Stitch; }
 
-TPattern& TEditor::pattern() const
-{
-    return ctx_.Pattern;
-}
+TPattern& TEditor::pattern() const { return ctx_.Pattern; }
 
-uint32_t TEditor::background() const
-{
-    return ctx_.Stitch->BackGroundColor;
-}
+uint32_t TEditor::background() const { return ctx_.Stitch->BackGroundColor; }
 
 void TEditor::addUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh)
 {
@@ -257,10 +248,7 @@ void TEditor::RhodeDelete(int index, bool refresh)
         pattern().notifyStitchesChanged();
 }
 
-void TEditor::gridColorsRefresh()
-{
-    arrColorsSort(stitch(), pattern());
-}
+void TEditor::gridColorsRefresh() { arrColorsSort(stitch(), pattern()); }
 
 void TEditor::drawBitmapOnImage()
 {

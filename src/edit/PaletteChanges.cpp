@@ -34,14 +34,8 @@ void changeBackgroundColor(TEditContext& ctx, TColorKey color)
     p.notifyColorsChanged();
 }
 
-void changePalette(TEditContext& ctx, const QString& paletteName)
-{
-    ctx.Actions->actionChangePalette(paletteName);
-}
+void changePalette(TEditContext& ctx, const QString& paletteName) { ctx.Actions->actionChangePalette(paletteName); }
 
-void reduceColors(TEditContext& ctx, int count)
-{
-    ctx.Actions->actionReduceColors(count);
-}
+void reduceColors(TEditContext& ctx, int count) { ctx.Actions->actionReduceColors(count); }
 
 } // namespace tessaro

@@ -11,14 +11,14 @@ class TEditContext;
 
 // What the "Template Settings" dialog edits.
 struct TPatternSettingsChoice {
-    QString palette;        // "Thread series :"
-    QString symbolSet;      // "Symbols table :"
+    QString palette;   // "Thread series :"
+    QString symbolSet; // "Symbols table :"
     QString title;
     QStringList comment;
     TColorKey background = 0xFFFFFF;
-    int colorsCount = 0;    // 1 .. used colours
+    int colorsCount = 0; // 1 .. used colours
     int width = 0, height = 0;
-    int gridTenths = 30;    // 20 .. 100
+    int gridTenths = 30; // 20 .. 100
 };
 
 // The dialog's values for the open chart.

@@ -8,10 +8,7 @@ namespace {
 
 constexpr uint64_t kFree = 0x8000000080000000ull; // the point (INT32_MIN, INT32_MIN)
 
-uint64_t pack(TPoint p)
-{
-    return (uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y);
-}
+uint64_t pack(TPoint p) { return (uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y); }
 
 size_t hashOf(uint64_t h)
 {

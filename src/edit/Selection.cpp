@@ -20,8 +20,10 @@ TDragSides dragSides(TDragState drag)
 {
     if (drag == dsMove)
         return {true, true, true, true};
-    return {drag == dsSizeL || drag == dsSizeTL || drag == dsSizeBL, drag == dsSizeT || drag == dsSizeTL || drag == dsSizeTR,
-            drag == dsSizeR || drag == dsSizeTR || drag == dsSizeBR, drag == dsSizeB || drag == dsSizeBL || drag == dsSizeBR};
+    return {drag == dsSizeL || drag == dsSizeTL || drag == dsSizeBL,
+            drag == dsSizeT || drag == dsSizeTL || drag == dsSizeTR,
+            drag == dsSizeR || drag == dsSizeTR || drag == dsSizeBR,
+            drag == dsSizeB || drag == dsSizeBL || drag == dsSizeBR};
 }
 
 TFloatRect draggedRect(const TFloatRect& start, TDragState drag, double dx, double dy)
@@ -60,10 +62,7 @@ void TSelection::setRect(const TCellRect& r)
     emit selectionChanged();
 }
 
-void TSelection::setSelectionRect(const TCellRect& r)
-{
-    setRect(r);
-}
+void TSelection::setSelectionRect(const TCellRect& r) { setRect(r); }
 
 void TSelection::createSelection(const TViewGeometry& view)
 {
@@ -152,10 +151,7 @@ struct TCapture {
     TRemovedStitches removed; // absolute points, highest position first
 };
 
-TPoint shifted(TPoint p, int dx, int dy)
-{
-    return {p.x + dx, p.y + dy};
-}
+TPoint shifted(TPoint p, int dx, int dy) { return {p.x + dx, p.y + dy}; }
 
 // What lies in the frame (L, T, R, B): the part over the chart is copied into a
 // picture of the frame's full size; stitches count when every point lies on the
@@ -210,9 +206,8 @@ TCapture capture(TEditContext& ctx, const TCellRect& r, bool withStitches)
             }
             for (size_t i = 0; i < p.Rhodes.size(); ++i) {
                 const TRhode& rh = p.Rhodes[i];
-                if (!std::all_of(rh.stitches.begin(), rh.stitches.end(), [&](const TBackStitch& s) {
-                        return inside(s.FromPoint) && inside(s.ToPoint);
-                    }))
+                if (!std::all_of(rh.stitches.begin(), rh.stitches.end(),
+                                 [&](const TBackStitch& s) { return inside(s.FromPoint) && inside(s.ToPoint); }))
                     continue;
                 out.removed.rhodes.emplace_back(int(i), rh.Clone());
                 TRhode rel = rh.Clone();
@@ -258,7 +253,7 @@ void TSelection::cut(bool backStitchesVisible)
     TCapture cap = capture(ctx_, fRect, backStitchesVisible);
     fClipboard = cap.clip;
     ctx_.Actions->add<TCutAction>(TPoint{fRect.Left, fRect.Top}, cap.clip.empty, cap.clip.cells, cap.clip.quarters,
-                                 cap.removed);
+                                  cap.removed);
     emit clipboardChanged();
 }
 

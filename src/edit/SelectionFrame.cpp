@@ -16,8 +16,8 @@ std::vector<QRectF> TSelectionFrameDrag::handles(const TFloatRect& f)
     const double cx = (f.Left + f.Right - 1) / 2, cy = (f.Top + f.Bottom - 1) / 2;
     // The outline's last pixel column and row are Right - 1 and Bottom - 1.
     const double r = f.Right - 1, b = f.Bottom - 1;
-    const QPointF centres[] = {{f.Left, f.Top}, {r, f.Top}, {f.Left, b}, {r, b},
-                               {cx, f.Top},     {cx, b},    {f.Left, cy}, {r, cy}};
+    const QPointF centres[]
+        = {{f.Left, f.Top}, {r, f.Top}, {f.Left, b}, {r, b}, {cx, f.Top}, {cx, b}, {f.Left, cy}, {r, cy}};
     std::vector<QRectF> out;
     for (const QPointF& c : centres)
         out.emplace_back(c.x() - h, c.y() - h, s, s);
@@ -26,9 +26,9 @@ std::vector<QRectF> TSelectionFrameDrag::handles(const TFloatRect& f)
 
 Qt::CursorShape TSelectionFrameDrag::cursorShape(TDragState part)
 {
-    static const Qt::CursorShape shapes[] = {Qt::SizeAllCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,
-                                             Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
-                                             Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
+    static const Qt::CursorShape shapes[]
+        = {Qt::SizeAllCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,  Qt::SizeVerCursor,
+           Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
     return shapes[part];
 }
 

@@ -20,10 +20,7 @@ void drawPen(TPointList& list, TPoint p, int penSize, bool cutCorners)
         }
 }
 
-bool insideSize(TPoint p, int width, int height)
-{
-    return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height;
-}
+bool insideSize(TPoint p, int width, int height) { return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height; }
 
 // Exact floor of the square root; the double estimate can be one off for large values.
 int64_t floorSqrt(int64_t v)
@@ -47,15 +44,9 @@ TPointList regionWorkList(const TCellView& view, TPoint start)
 
 } // namespace
 
-void drawPoint(TPointList& list, TPoint p, int penSize)
-{
-    drawPen(list, p, penSize, true);
-}
+void drawPoint(TPointList& list, TPoint p, int penSize) { drawPen(list, p, penSize, true); }
 
-void drawSquarePoint(TPointList& list, TPoint p, int penSize)
-{
-    drawPen(list, p, penSize, false);
-}
+void drawSquarePoint(TPointList& list, TPoint p, int penSize) { drawPen(list, p, penSize, false); }
 
 TPointList DrawLine(TPoint from, TPoint to, int penSize)
 {
@@ -241,10 +232,7 @@ TPointList outlineRegion(const TCellView& view, TPoint start)
 
 namespace {
 
-uint64_t nodeKey(TPoint p)
-{
-    return (uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y);
-}
+uint64_t nodeKey(TPoint p) { return (uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y); }
 
 // Reorders so that each stitch is followed by the first later one starting
 // where it ends. Moving the found stitch up keeps the rest in their order, so
@@ -259,9 +247,8 @@ std::vector<TBackStitch> chainStitches(const std::vector<TBackStitch>& in)
     std::vector<uint32_t> byStart(n);
     for (size_t i = 0; i < n; ++i)
         byStart[i] = uint32_t(i);
-    std::stable_sort(byStart.begin(), byStart.end(), [&](uint32_t a, uint32_t b) {
-        return nodeKey(in[a].FromPoint) < nodeKey(in[b].FromPoint);
-    });
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [&](uint32_t a, uint32_t b) { return nodeKey(in[a].FromPoint) < nodeKey(in[b].FromPoint); });
     std::vector<uint64_t> keys(n);
     for (size_t i = 0; i < n; ++i)
         keys[i] = nodeKey(in[byStart[i]].FromPoint);
@@ -377,8 +364,8 @@ TPointList getOutlinePixels(const TCellView& view, TPoint start, bool directOnly
         const int x = p.x, y = p.y;
         bool border = !belongs(x - 1, y) || !belongs(x + 1, y) || !belongs(x, y - 1) || !belongs(x, y + 1);
         if (!border && !directOnly)
-            border = !belongs(x - 1, y - 1) || !belongs(x + 1, y - 1) || !belongs(x - 1, y + 1)
-                     || !belongs(x + 1, y + 1);
+            border
+                = !belongs(x - 1, y - 1) || !belongs(x + 1, y - 1) || !belongs(x - 1, y + 1) || !belongs(x + 1, y + 1);
         if (border)
             result.add(p);
     }

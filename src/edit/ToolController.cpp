@@ -106,15 +106,9 @@ void TToolController::beginInsert(TInsertType type, int amount)
     SetMode(modInsert);
 }
 
-TOutlineMode TToolController::outlineMode() const
-{
-    return ctx_.g.outlinemode;
-}
+TOutlineMode TToolController::outlineMode() const { return ctx_.g.outlinemode; }
 
-void TToolController::setOutlineMode(TOutlineMode m)
-{
-    ctx_.g.outlinemode = m;
-}
+void TToolController::setOutlineMode(TOutlineMode m) { ctx_.g.outlinemode = m; }
 
 bool TToolController::mouseDown() const
 {
@@ -122,10 +116,7 @@ bool TToolController::mouseDown() const
     return t && t->pointerDown();
 }
 
-bool TToolController::backStitchStarted() const
-{
-    return fBackStitchTool->started();
-}
+bool TToolController::backStitchStarted() const { return fBackStitchTool->started(); }
 
 // ====================================================================== what the window shows
 

@@ -55,7 +55,8 @@ private:
 class TByteReader {
 public:
     TByteReader(const char* data, qsizetype size)
-        : p_(data), size_(size)
+        : p_(data)
+        , size_(size)
     {
     }
 

@@ -56,10 +56,7 @@ const TIniFile::Section* TIniFile::find(const QString& section) const
     return const_cast<TIniFile*>(this)->find(section);
 }
 
-bool TIniFile::hasSection(const QString& section) const
-{
-    return find(section) != nullptr;
-}
+bool TIniFile::hasSection(const QString& section) const { return find(section) != nullptr; }
 
 QString TIniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
@@ -115,9 +112,6 @@ QByteArray TIniFile::toBytes() const
     return out.toUtf8();
 }
 
-void TIniFile::save(const QString& fileName) const
-{
-    writeFileAtomically(fileName, toBytes());
-}
+void TIniFile::save(const QString& fileName) const { writeFileAtomically(fileName, toBytes()); }
 
 } // namespace tessaro

@@ -28,10 +28,7 @@ QString entryPath(const QString& folder, const QString& name, QDir::Filters kind
 
 } // namespace
 
-QString languageFilePath(const QString& folder, const QString& name)
-{
-    return entryPath(folder, name, QDir::Files);
-}
+QString languageFilePath(const QString& folder, const QString& name) { return entryPath(folder, name, QDir::Files); }
 
 void selectLanguage(TStitch& stitch, TSettingsStore& store, const TAppGlobals& g, const QString& name)
 {
@@ -44,8 +41,8 @@ void selectLanguage(TStitch& stitch, TSettingsStore& store, const TAppGlobals& g
     stitch.DefaultLanguage = name;
 
     const QStringList chosen = readTextLinesWithBom(languageFilePath(stitch.LanguagesPath, name));
-    const QStringList english =
-        readTextLinesWithBom(languageFilePath(stitch.LanguagesPath, QStringLiteral("english.lang")));
+    const QStringList english
+        = readTextLinesWithBom(languageFilePath(stitch.LanguagesPath, QStringLiteral("english.lang")));
     stitch.Language.table.clear();
     for (qsizetype i = 0; i < english.size(); ++i)
         stitch.Language.table.set(english[i], i < chosen.size() ? chosen[i] : english[i]);

@@ -80,9 +80,15 @@ QString loadPalette(TStitch& stitch, const QString& fileName, const TWarn& warn)
         info.colorID = colorID;
         info.orderID = order;
         switch (stitch.CharMapping()) {
-        case cmByCharList: info.charID = order; break;
-        case cmDynamic: info.charID = -1; break;
-        case cmByPalette: info.charID = symbol; break;
+        case cmByCharList:
+            info.charID = order;
+            break;
+        case cmDynamic:
+            info.charID = -1;
+            break;
+        case cmByPalette:
+            info.charID = symbol;
+            break;
         }
         const TColorKey key = makeColorKey(uint8_t(red), uint8_t(green), uint8_t(blue));
         info.matchColor = key;
@@ -162,7 +168,7 @@ bool ConvertPalette(const QString& fileName)
         QString line = lines[i];
         if (parts.size() == 4) // the identifier names the colour too
             line = QLatin1Char('"') + QString(first).replace(QLatin1Char('"'), QLatin1String("\"\""))
-                   + QLatin1String("\", ") + fieldText(first) + line.mid(parts[0].size());
+                + QLatin1String("\", ") + fieldText(first) + line.mid(parts[0].size());
         while (used.contains(counter))
             ++counter;
         line += QLatin1String(", ") + QString::number(counter);
@@ -211,12 +217,14 @@ void writePalette(const QString& fileName, const QString& name, const QString& v
     for (const TSimpleColorInfo& c : colors) {
         QString line;
         if (c.colorName != c.colorID)
-            line = QLatin1Char('"') + QString(c.colorName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1String("\", ");
-        line += fieldText(c.colorID) + QStringLiteral(", %1, %2, %3, %4")
-                                .arg(keyRed(c.color))
-                                .arg(keyGreen(c.color))
-                                .arg(keyBlue(c.color))
-                                .arg(c.charID);
+            line = QLatin1Char('"') + QString(c.colorName).replace(QLatin1Char('"'), QLatin1String("\"\""))
+                + QLatin1String("\", ");
+        line += fieldText(c.colorID)
+            + QStringLiteral(", %1, %2, %3, %4")
+                  .arg(keyRed(c.color))
+                  .arg(keyGreen(c.color))
+                  .arg(keyBlue(c.color))
+                  .arg(c.charID);
         lines << line;
     }
     writeWin1252Lines(fileName, lines);

@@ -1,6 +1,5 @@
 #include "Picture.h"
 
-
 #include "core/Errors.h"
 #include "core/Translation.h"
 
@@ -10,15 +9,9 @@
 
 namespace tessaro {
 
-QString pictureTooBigMessage()
-{
-    return tessaro::tr("Out of Memory. Picture is very big!");
-}
+QString pictureTooBigMessage() { return tessaro::tr("Out of Memory. Picture is very big!"); }
 
-bool pictureTooLarge(const QSize& size)
-{
-    return qint64(size.width()) * qint64(size.height()) > kMaxPicturePixels;
-}
+bool pictureTooLarge(const QSize& size) { return qint64(size.width()) * qint64(size.height()) > kMaxPicturePixels; }
 
 QSize pictureFileSize(const QString& fileName)
 {
@@ -35,9 +28,10 @@ QImage loadPicture(const QString& fileName, int scaleDenominator)
     const QFileInfo info(fileName);
     if (!info.isFile()) // a pipe or a device is not opened: reading it could block
         throw EFileError(tessaro::tr("Cannot read the picture \"%1\": %2")
-                             .arg(fileName, !info.exists() ? tessaro::tr("The file does not exist.")
-                                            : info.isDir() ? tessaro::tr("It is a folder, not a file.")
-                                                           : tessaro::tr("It is not a regular file.")));
+                             .arg(fileName,
+                                  !info.exists()     ? tessaro::tr("The file does not exist.")
+                                      : info.isDir() ? tessaro::tr("It is a folder, not a file.")
+                                                     : tessaro::tr("It is not a regular file.")));
     QImageReader reader(fileName);
     if (!reader.canRead())
         throw EFileError(tessaro::tr("Cannot read the picture \"%1\": %2").arg(fileName, reader.errorString()));
@@ -45,7 +39,8 @@ QImage loadPicture(const QString& fileName, int scaleDenominator)
     if (size.isValid() && pictureTooLarge(size))
         throw ETessaroError(pictureTooBigMessage());
     if (size.isValid() && size.isEmpty())
-        throw EFileError(tessaro::tr("Cannot read the picture \"%1\": %2").arg(fileName, tessaro::tr("The picture has no pixels.")));
+        throw EFileError(
+            tessaro::tr("Cannot read the picture \"%1\": %2").arg(fileName, tessaro::tr("The picture has no pixels.")));
     if (scaleDenominator > 1 && size.isValid() && reader.format() == "jpeg") {
         // The JPEG decoder reduces by 1/2, 1/4 or 1/8 while decoding when asked
         // for exactly the rounded-up size; no further scaling follows.
@@ -57,7 +52,8 @@ QImage loadPicture(const QString& fileName, int scaleDenominator)
     if (!reader.read(&picture))
         throw EFileError(tessaro::tr("Cannot read the picture \"%1\": %2").arg(fileName, reader.errorString()));
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
-        throw EFileError(tessaro::tr("Cannot read the picture \"%1\": %2").arg(fileName, tessaro::tr("The picture has no pixels.")));
+        throw EFileError(
+            tessaro::tr("Cannot read the picture \"%1\": %2").arg(fileName, tessaro::tr("The picture has no pixels.")));
     if (pictureTooLarge(picture.size()))
         throw ETessaroError(pictureTooBigMessage());
 

@@ -15,8 +15,8 @@ namespace {
 
 [[noreturn]] void malformed(const QString& fileName, const QXmlStreamReader& xml, const QString& what)
 {
-    throw EFileError(tessaro::tr("Rhodes library \"%1\", line %2: %3")
-                         .arg(fileName, QString::number(xml.lineNumber()), what));
+    throw EFileError(
+        tessaro::tr("Rhodes library \"%1\", line %2: %3").arg(fileName, QString::number(xml.lineNumber()), what));
 }
 
 int32_t intAttribute(const QXmlStreamReader& xml, const char* name, const QString& fileName)

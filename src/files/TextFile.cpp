@@ -14,19 +14,17 @@ namespace tessaro {
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c.unicode() >= 1 && c.unicode() <= 32;
-}
+bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
 
 } // namespace
 
 QByteArray readDataFile(const QString& fileName)
 {
     const auto tooLarge = [&] {
-        return EFileError(tessaro::tr("The file \"%1\" is larger than %2 MiB, far larger than any data file, and is not read.")
-                              .arg(fileName)
-                              .arg(kMaxDataFileBytes / (1024 * 1024)));
+        return EFileError(
+            tessaro::tr("The file \"%1\" is larger than %2 MiB, far larger than any data file, and is not read.")
+                .arg(fileName)
+                .arg(kMaxDataFileBytes / (1024 * 1024)));
     };
     // Checked before opening: opening a pipe waits for a writer.
     const QFileInfo info(fileName);
@@ -65,10 +63,7 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-QStringList readWin1252Lines(const QString& fileName)
-{
-    return splitLines(decodeWin1252(readDataFile(fileName)));
-}
+QStringList readWin1252Lines(const QString& fileName) { return splitLines(decodeWin1252(readDataFile(fileName))); }
 
 QStringList readTextLinesWithBom(const QString& fileName)
 {
@@ -141,8 +136,7 @@ QStringList splitFields(const QString& line)
 QString fieldText(const QString& field)
 {
     const bool bare = !field.startsWith(QLatin1Char('"'))
-                      && std::none_of(field.begin(), field.end(),
-                                      [](QChar c) { return c.unicode() <= 32 || c == QLatin1Char(','); });
+        && std::none_of(field.begin(), field.end(), [](QChar c) { return c.unicode() <= 32 || c == QLatin1Char(','); });
     if (bare)
         return field;
     return QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');

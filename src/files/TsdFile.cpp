@@ -100,8 +100,8 @@ void writeIndices(TByteWriter& out, const TLayer& layer, int left, int top, int 
 // cells, quarters and stitches use and, in palette order, as many others as fit;
 // the colours left out are unused and come back with their palette. Throws
 // when the used ones alone do not fit: such a chart cannot be saved.
-void keepColorsThatFit(TColorOrder& order, const TStitch& stitch, const TPattern& pattern, int left, int top,
-                       int right, int bottom)
+void keepColorsThatFit(TColorOrder& order, const TStitch& stitch, const TPattern& pattern, int left, int top, int right,
+                       int bottom)
 {
     TColorIndex positionOf(order.size() + 1);
     for (size_t i = 0; i < order.size(); ++i)
@@ -132,9 +132,8 @@ void keepColorsThatFit(TColorOrder& order, const TStitch& stitch, const TPattern
 
     const size_t needed = size_t(std::count(used.begin(), used.end(), 1));
     if (needed > size_t(kTsdMaxColors))
-        throw EFileError(tessaro::tr("The chart uses %1 colours; a chart file can hold at most %2.")
-                             .arg(needed)
-                             .arg(kTsdMaxColors));
+        throw EFileError(
+            tessaro::tr("The chart uses %1 colours; a chart file can hold at most %2.").arg(needed).arg(kTsdMaxColors));
     size_t spare = size_t(kTsdMaxColors) - needed;
     TColorOrder kept;
     kept.reserve(size_t(kTsdMaxColors));
@@ -169,9 +168,7 @@ QString readText(TByteReader& in, const QString& what)
     if (!in.i32(n) || n <= 0)
         return QString();
     if (n > kTsdMaxString)
-        throw EFileError(tessaro::tr("The file is damaged: the text \"%1\" claims %2 bytes.")
-                             .arg(what)
-                             .arg(n));
+        throw EFileError(tessaro::tr("The file is damaged: the text \"%1\" claims %2 bytes.").arg(what).arg(n));
     in.require(n, what);
     const QString s = decodeWin1252(in.data() + in.pos(), n);
     in.skip(n);
@@ -206,11 +203,12 @@ void requireTable(const TByteReader& in, int32_t count, int entrySize, const QSt
 std::vector<int16_t> readIndices(TByteReader& in, int64_t cells, int perCell, const QString& what)
 {
     if (cells < 0 || cells > in.remaining() / (4 * perCell))
-        throw EFileError(tessaro::tr("The file is damaged: %1 of %2 cells need %3 bytes each, but only %4 bytes follow.")
-                             .arg(what)
-                             .arg(cells)
-                             .arg(4 * perCell)
-                             .arg(in.remaining()));
+        throw EFileError(
+            tessaro::tr("The file is damaged: %1 of %2 cells need %3 bytes each, but only %4 bytes follow.")
+                .arg(what)
+                .arg(cells)
+                .arg(4 * perCell)
+                .arg(in.remaining()));
     const int64_t count = cells * perCell;
     std::vector<int16_t> out(static_cast<size_t>(count));
     const char* p = in.data() + in.pos();
@@ -445,8 +443,8 @@ void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
     const QString ghost = ghostFileName(fileName);
     const QString source = QFileInfo(pattern.convertedFrom).canonicalFilePath();
     // The picture the chart came from stays as it is.
-    const bool withGhost = !pattern.GhostBitmap().isNull()
-        && (source.isEmpty() || QFileInfo(ghost).canonicalFilePath() != source);
+    const bool withGhost
+        = !pattern.GhostBitmap().isNull() && (source.isEmpty() || QFileInfo(ghost).canonicalFilePath() != source);
     // The ghost picture is compressed while the chart is built and written.
     std::shared_future<QByteArray> png;
     if (withGhost)
@@ -512,9 +510,8 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
     // A chart has both sides or neither, and none longer than the program makes.
     if (f.width < 0 || f.height < 0 || f.width > kMaxChartSide || f.height > kMaxChartSide
         || (f.width == 0) != (f.height == 0))
-        throw EFileError(tessaro::tr("The file is damaged: the chart size %1 x %2 is impossible.")
-                             .arg(f.width)
-                             .arg(f.height));
+        throw EFileError(
+            tessaro::tr("The file is damaged: the chart size %1 x %2 is impossible.").arg(f.width).arg(f.height));
     f.Title = readText(in, tessaro::tr("title"));
     f.Description = readText(in, tessaro::tr("description"));
     f.tfontname = readText(in, tessaro::tr("title font"));

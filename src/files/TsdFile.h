@@ -74,8 +74,8 @@ struct TTsdFile {
     TBlockHeader QuarterStitchesBlockHeader;
     std::vector<int16_t> QuarterStitchesPixels; // 2W x 2H, empty when the file has none
     TBlockHeader TitleBlockHeader;
-    QString patternTitle;   // title of the TITL block
-    QStringList comment;    // comment lines of the TITL block
+    QString patternTitle; // title of the TITL block
+    QStringList comment;  // comment lines of the TITL block
     bool hasTitleBlock = false;
     TBlockHeader FrenchKnotsBlockHeader;
     std::vector<TFrenchKnot> frenchKnots;
@@ -104,6 +104,5 @@ QByteArray encodeGhostPicture(const QImage& ghost);
 // The ghost picture beside a chart file: its name with the extension ".png".
 QString ghostFileName(const QString& chartFileName);
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area);
-
 
 } // namespace tessaro

@@ -11,9 +11,9 @@ bool ToCsv(TWorkspace& ws)
 {
     TStitch& st = *ws.Stitch;
     const QString proposed = QFileInfo(st.filename()).completeBaseName() + QStringLiteral(".csv");
-    const auto chosen = ws.prompts.chooseSaveFileName(ws.dialogFolder(st.SavePath), proposed,
-                                                      ws.translate("CSV Files") + QStringLiteral(" (*.csv)"),
-                                                      QStringLiteral(".csv"));
+    const auto chosen
+        = ws.prompts.chooseSaveFileName(ws.dialogFolder(st.SavePath), proposed,
+                                        ws.translate("CSV Files") + QStringLiteral(" (*.csv)"), QStringLiteral(".csv"));
     if (!chosen)
         return false;
     QString file = *chosen;

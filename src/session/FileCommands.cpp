@@ -14,8 +14,7 @@ QString openDialogFilter(TWorkspace& ws)
 {
     return ws.translate("All design files") + QLatin1String(" (*.tsd *.vrn *.tsdp);;") + ws.translate("Calvento")
         + QLatin1String(" (*.tsd);;") + ws.translate("Pelvario") + QLatin1String(" (*.tsdp);;")
-        + ws.translate("Varnod 1/2") + QLatin1String(" (*.vrn);;") + ws.translate("All files")
-        + QLatin1String(" (*)");
+        + ws.translate("Varnod 1/2") + QLatin1String(" (*.vrn);;") + ws.translate("All files") + QLatin1String(" (*)");
 }
 
 QString saveDialogFilter(TWorkspace& ws)
@@ -52,7 +51,7 @@ void OpenFile(TWorkspace& ws, const QString& fileName)
     st->FileNameAssigned = true;
 
     // A picture of the same name beside the file is the chart's ghost picture.
-        const QString ghost = ghostFileName(fileName);
+    const QString ghost = ghostFileName(fileName);
     if (QFileInfo(ghost).isFile()) {
         try {
             ws.Pattern.setGhostBitmap(loadPicture(ghost));
@@ -91,8 +90,8 @@ std::optional<QString> askSaveName(TWorkspace& ws)
 {
     TStitch& st = *ws.Stitch;
     const QString folder = ws.dialogFolder(st.SavePath);
-    const auto chosen =
-        ws.prompts.chooseSaveFileName(folder, QFileInfo(st.filename()).fileName(), saveDialogFilter(ws), ws.g.Extension);
+    const auto chosen = ws.prompts.chooseSaveFileName(folder, QFileInfo(st.filename()).fileName(), saveDialogFilter(ws),
+                                                      ws.g.Extension);
     if (!chosen)
         return std::nullopt;
     st.SavePath = folder;

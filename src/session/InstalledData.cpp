@@ -26,7 +26,8 @@ void loadInstalledData(TWorkspace& ws, TStitch& stitch)
         stitch.CMYK.clear();
         skipped(e.message());
     }
-    LoadColorPalettes(stitch, [&ws](const QString& warning) { ws.prompts.showMessage(warning); }, skipped);
+    LoadColorPalettes(
+        stitch, [&ws](const QString& warning) { ws.prompts.showMessage(warning); }, skipped);
     LoadCharacters(stitch, skipped);
     ws.RhodesList.clear();
     if (!stitch.RhodesPath.isEmpty()) {
@@ -44,8 +45,8 @@ void loadInstalledData(TWorkspace& ws, TStitch& stitch)
     if (fresh.isEmpty())
         return;
     ws.reportedDataProblems << fresh;
-    ws.prompts.showMessage(stitch.translate("These data files could not be loaded and were left out:") + QLatin1Char('\n')
-                           + fresh.join(QLatin1Char('\n')));
+    ws.prompts.showMessage(stitch.translate("These data files could not be loaded and were left out:")
+                           + QLatin1Char('\n') + fresh.join(QLatin1Char('\n')));
 }
 
 } // namespace tessaro

@@ -70,10 +70,7 @@ TRecovery::TRecovery(TWorkspace& ws, const QString& folder, QObject* parent)
     dirty_ = !ws_.Stitch->fileSaved();
 }
 
-TRecovery::~TRecovery()
-{
-    discard();
-}
+TRecovery::~TRecovery() { discard(); }
 
 QString TRecovery::defaultFolder(TWorkspace& ws)
 {
@@ -304,9 +301,9 @@ bool TRecovery::offerRestore()
 {
     for (const TOrphan& o : orphans()) {
         const QString name = o.originalName.isEmpty() ? ws_.newFileName() : QFileInfo(o.originalName).fileName();
-        const QString question =
-            ws_.translate("Tessaro was not closed properly. Changes to \"%1\" of %2 were kept. Restore them?")
-                .arg(name, o.written.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        const QString question
+            = ws_.translate("Tessaro was not closed properly. Changes to \"%1\" of %2 were kept. Restore them?")
+                  .arg(name, o.written.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         switch (ws_.prompts.askYesNoCancel(question)) {
         case TUserPrompts::mrYes:
             try {

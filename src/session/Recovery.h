@@ -80,11 +80,11 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QTimer periodic_, soon_, poll_;
     QMetaObject::Connection savedConnection_;
-    bool dirty_ = false;       // changed since the last copy
+    bool dirty_ = false; // changed since the last copy
     bool hasCopy_ = false;
     bool failedReported_ = false;
     qint64 changedCells_ = 0;
-    qint64 ghostKey_ = 0;      // the ghost picture the copy beside holds
+    qint64 ghostKey_ = 0; // the ghost picture the copy beside holds
     qint64 pendingGhostKey_ = 0;
     std::future<QString> writing_; // empty string = written
 };

@@ -195,8 +195,8 @@ void TWorkspace::createNewPattern(const TNewImageChoice& choice)
 {
     reinitialise();
     g.appMode = choice.mode;
-    CreateNewTemplate(std::clamp(choice.width, 1, 5000), std::clamp(choice.height, 1, 5000),
-                      choice.gridTenths / 10.0, choice.palette, choice.characters);
+    CreateNewTemplate(std::clamp(choice.width, 1, 5000), std::clamp(choice.height, 1, 5000), choice.gridTenths / 10.0,
+                      choice.palette, choice.characters);
     Stitch->BackGroundColor = kDefaultBackground;
     Stitch->SetFileName(newFileName());
     Stitch->SetFileSaved(false);

@@ -14,7 +14,7 @@ struct TNewImageChoice {
     int width = 50, height = 50; // cells, 20 to 5000
     QString palette, characters;
     TApplicationMode mode = amStitches;
-    int gridTenths = 30;         // planned grid size in tenths of a millimetre, 20 to 100
+    int gridTenths = 30; // planned grid size in tenths of a millimetre, 20 to 100
 };
 
 // The running program without its windows: settings store, start-up, new and

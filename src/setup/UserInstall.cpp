@@ -21,8 +21,9 @@ namespace {
 const struct {
     const char* folder;
     const char* setting;
-} kFolders[] = {{"Characters", "CharactersPath"}, {"Palettes", "PalettesPath"}, {"Templates", "LibraryPath"},
-                {"Pictures", "PicturesPath"},     {"Languages", "LanguagesPath"}, {"Rhodes", "RhodesPath"},
+} kFolders[] = {{"Characters", "CharactersPath"}, {"Palettes", "PalettesPath"},
+                {"Templates", "LibraryPath"},     {"Pictures", "PicturesPath"},
+                {"Languages", "LanguagesPath"},   {"Rhodes", "RhodesPath"},
                 {"Fonts", "FontsPath"},           {"Help", "HelpPath"}};
 
 const QString kManifest = QStringLiteral(".installed");

@@ -9,18 +9,18 @@ class TSettingsStore;
 
 // What a per-user installation puts in place.
 struct TUserInstallOptions {
-    QString sourceFolder;   // the shipped data: Palettes/, Characters/, Languages/, Rhodes/, ...
-    QString dataFolder;     // per-user data folder, ends with "/"
-    QString installFolder;  // program folder, ends with "/"
+    QString sourceFolder;  // the shipped data: Palettes/, Characters/, Languages/, Rhodes/, ...
+    QString dataFolder;    // per-user data folder, ends with "/"
+    QString installFolder; // program folder, ends with "/"
     QString defaultLanguage = QStringLiteral("English.lang");
     QStringList languages = {QStringLiteral("Deutsch"), QStringLiteral("English")};
     bool checkForUpdates = true;
 };
 
 struct TUserInstallReport {
-    QStringList copied;    // files new or updated in the data folder
-    QStringList kept;      // files the user changed since they were installed: left alone
-    QStringList settings;  // settings values written
+    QStringList copied;   // files new or updated in the data folder
+    QStringList kept;     // files the user changed since they were installed: left alone
+    QStringList settings; // settings values written
 };
 
 // The shipped data folder next to the program: <program>/../share/tessaro/.

@@ -15,16 +15,10 @@ namespace {
 
 // A cell value as an ARGB pixel: colour keys become opaque colours, the empty
 // marker (already ARGB) stays as it is.
-inline uint32_t toPixel(uint32_t value, uint32_t empty)
-{
-    return value == empty ? value : Color32(value);
-}
+inline uint32_t toPixel(uint32_t value, uint32_t empty) { return value == empty ? value : Color32(value); }
 
 // Pixel span [from, to) of quarter q along one axis for a cell size.
-inline int quarterStart(int q, int cellSize)
-{
-    return q * cellSize / 2;
-}
+inline int quarterStart(int q, int cellSize) { return q * cellSize / 2; }
 
 inline uint32_t* pixelRow(QImage& img, int y)
 {
@@ -169,8 +163,8 @@ const TLayer& TChartRenderer::quarterSource() const
 // its colour.
 void TChartRenderer::drawCellBlock(int x0, int y0, int x1, int y1) const
 {
-    const QRect px((x0 - state_.hScroll) * cell_.width, (y0 - state_.vScroll) * cell_.height,
-                   (x1 - x0) * cell_.width, (y1 - y0) * cell_.height);
+    const QRect px((x0 - state_.hScroll) * cell_.width, (y0 - state_.vScroll) * cell_.height, (x1 - x0) * cell_.width,
+                   (y1 - y0) * cell_.height);
     putCells(base_, px);
 }
 
@@ -396,9 +390,9 @@ void TChartRenderer::updateCells(const QRect& cells)
         if (baseValid_)
             drawCellBlock(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
         // A symbol may reach a little beyond its cell.
-        invalidate(QRect((r.left() - state_.hScroll) * cw, (r.top() - state_.vScroll) * ch, r.width() * cw,
-                         r.height() * ch)
-                       .adjusted(-cw, -ch, cw, ch));
+        invalidate(
+            QRect((r.left() - state_.hScroll) * cw, (r.top() - state_.vScroll) * ch, r.width() * cw, r.height() * ch)
+                .adjusted(-cw, -ch, cw, ch));
     }
     if (!symbolsShown() || tiles_.empty())
         return;
@@ -601,8 +595,10 @@ QImage TChartRenderer::renderSymbolTile(int tx, int ty) const
             return QString();
         return QString(QChar(chars.SafeGetChar(info->charID + 1)));
     };
-    const int x0 = std::max(0, tx * kSymbolTile / cw), x1 = std::min(pattern_.width(), ((tx + 1) * kSymbolTile) / cw + 1);
-    const int y0 = std::max(0, ty * kSymbolTile / ch), y1 = std::min(pattern_.height(), ((ty + 1) * kSymbolTile) / ch + 1);
+    const int x0 = std::max(0, tx * kSymbolTile / cw),
+              x1 = std::min(pattern_.width(), ((tx + 1) * kSymbolTile) / cw + 1);
+    const int y0 = std::max(0, ty * kSymbolTile / ch),
+              y1 = std::min(pattern_.height(), ((ty + 1) * kSymbolTile) / ch + 1);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint32_t v = pattern_.FinalBitmap.pixel(x, y);
@@ -898,8 +894,8 @@ void TChartRenderer::fixGridLines(const std::vector<std::pair<int, int>>& column
             const int cy = y + oy;
             for (int i = 0; i < tilesAcross; ++i) {
                 const QImage* t = tiles[size_t((cy / kSymbolTile - ty0) * tilesAcross + i)];
-                tileRow[size_t(i)] =
-                    t ? reinterpret_cast<const uint32_t*>(t->constScanLine(cy % kSymbolTile)) : nullptr;
+                tileRow[size_t(i)]
+                    = t ? reinterpret_cast<const uint32_t*>(t->constScanLine(cy % kSymbolTile)) : nullptr;
             }
         }
         auto fix = [&](int x) {

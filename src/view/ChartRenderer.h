@@ -19,15 +19,15 @@ class TStitch;
 
 // What part of the chart the view shows, and how.
 struct TViewState {
-    int zoom = 4;             // cell width in pixels, 2 to 60
-    int hScroll = 0;          // chart column at the view's left edge
-    int vScroll = 0;          // chart row at the view's top edge
-    QSize viewSize{1, 1};     // the view control in pixels
+    int zoom = 4;         // cell width in pixels, 2 to 60
+    int hScroll = 0;      // chart column at the view's left edge
+    int vScroll = 0;      // chart row at the view's top edge
+    QSize viewSize{1, 1}; // the view control in pixels
     TApplicationMode mode = amStitches;
     bool gridVisible = true;
     bool symbolsVisible = false;
     bool backStitchesVisible = false;
-    bool highlight = false;   // every colour but the draw colour washed out
+    bool highlight = false; // every colour but the draw colour washed out
 };
 
 // The washed-out grey of a colour, used for highlighting: always 192 to 255.
@@ -115,8 +115,8 @@ private:
     void resizeLayers();
 
     // What the frame composes, each limited to a view rectangle (r).
-    void putCells(QImage& img, const QRect& r) const;                      // cells, grey beyond the chart
-    void putQuarters(QImage& img, const QRect& r, bool clearEmpty) const;  // quarter stitches
+    void putCells(QImage& img, const QRect& r) const;                     // cells, grey beyond the chart
+    void putQuarters(QImage& img, const QRect& r, bool clearEmpty) const; // quarter stitches
     // A knot (width 0: the disc in the box a-b) or a stitch (a line a-b of its
     // width) in view pixels, and the rectangle it may paint in.
     struct TPlaced {
@@ -156,9 +156,9 @@ private:
     // The grid: the tile repeated from the view's corner over gridSize_.
     QImage gridTile_;
     std::vector<std::vector<std::pair<int, int>>> gridRuns_; // line pixels of each tile row
-    bool gridOpaque_ = true; // every grid pixel fully transparent or fully opaque
-    QSize gridSize_;         // empty without a grid
-    mutable QImage grid_;    // the grid layer, drawn when asked for
+    bool gridOpaque_ = true;                                 // every grid pixel fully transparent or fully opaque
+    QSize gridSize_;                                         // empty without a grid
+    mutable QImage grid_;                                    // the grid layer, drawn when asked for
     mutable bool gridValid_ = false;
     QImage preview_;
     QImage ghost_;

@@ -36,7 +36,8 @@ TEST_F(CliUser, SetupThenPalettes)
     EXPECT_EQ(dp[QStringLiteral("colors")].toInt(), 505);
     EXPECT_TRUE(dp[QStringLiteral("file")].toString().endsWith(QStringLiteral("Palettes/Diamond-Painting EN.ctb")));
 
-    Run colours = run({QStringLiteral("palette"), QStringLiteral("Diamond-Painting EN v6.21"), QStringLiteral("--json")});
+    Run colours
+        = run({QStringLiteral("palette"), QStringLiteral("Diamond-Painting EN v6.21"), QStringLiteral("--json")});
     ASSERT_EQ(colours.code, 0);
     const QJsonArray c = QJsonDocument::fromJson(colours.out).array();
     ASSERT_EQ(c.size(), 505);
@@ -77,7 +78,8 @@ TEST_F(CliUser, ResaveRoundTripsAChart)
     qputenv("XDG_DATA_HOME", env.value(QStringLiteral("XDG_DATA_HOME")).toLocal8Bit());
     TWorkspace ws(store, prompts);
     ws.startUp(false);
-    ws.CreateNewTemplate(6, 5, 2.5, QStringLiteral("Diamond-Painting EN v6.21"), QStringLiteral("Standard Art Symbole"));
+    ws.CreateNewTemplate(6, 5, 2.5, QStringLiteral("Diamond-Painting EN v6.21"),
+                         QStringLiteral("Standard Art Symbole"));
     int n = 0;
     for (const auto& [key, info] : ws.Stitch->Colors) {
         if (n >= 30)
@@ -101,7 +103,8 @@ TEST_F(CliUser, ResaveRoundTripsAChart)
     for (size_t i = 0; i < a.Pixels.size(); ++i) // the same colour in every cell
         EXPECT_EQ(a.Colors.at(a.Pixels[i]).matchColor, b.Colors.at(b.Pixels[i]).matchColor);
     ASSERT_GE(b.QuarterStitchesPixels[9 * 12 + 11], 0);
-    EXPECT_EQ(b.Colors.at(b.QuarterStitchesPixels[9 * 12 + 11]).matchColor, a.Colors.at(a.QuarterStitchesPixels[9 * 12 + 11]).matchColor);
+    EXPECT_EQ(b.Colors.at(b.QuarterStitchesPixels[9 * 12 + 11]).matchColor,
+              a.Colors.at(a.QuarterStitchesPixels[9 * 12 + 11]).matchColor);
     EXPECT_EQ(b.patternTitle, QStringLiteral("Round trip"));
     EXPECT_EQ(b.designGrid, 2.5);
     EXPECT_EQ(b.usedColors, 30);
@@ -117,6 +120,7 @@ TEST_F(CliUser, ResaveRoundTripsAChart)
     EXPECT_EQ(c.Colors.at(c.Pixels[0]).matchColor, a.Colors.at(a.Pixels[1 * 6 + 1]).matchColor);
 
     for (const char* bad : {"1,1,9,3", "4,1,1,3", "1,2,3"})
-        EXPECT_EQ(run({QStringLiteral("resave"), in, part, QStringLiteral("--area"), QLatin1String(bad)}).code, 2) << bad;
+        EXPECT_EQ(run({QStringLiteral("resave"), in, part, QStringLiteral("--area"), QLatin1String(bad)}).code, 2)
+            << bad;
     EXPECT_EQ(run({QStringLiteral("resave"), dir.filePath(QStringLiteral("missing.tsdp")), part}).code, 1);
 }

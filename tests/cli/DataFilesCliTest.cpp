@@ -85,7 +85,8 @@ TEST_F(DataFilesCli, ConvertSaysAFolderIsAFolder)
     ASSERT_EQ(setup().code, 0);
     const QString folder = dir.filePath(QStringLiteral("photos"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const Run r = run({QStringLiteral("convert"), folder, QStringLiteral("-o"), dir.filePath(QStringLiteral("a.tsdp"))});
+    const Run r
+        = run({QStringLiteral("convert"), folder, QStringLiteral("-o"), dir.filePath(QStringLiteral("a.tsdp"))});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("It is a folder, not a file.")) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("does not exist")) << r.err.toStdString();

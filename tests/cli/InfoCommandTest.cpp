@@ -59,7 +59,8 @@ TEST(CliInfo, DescribesAChartFile)
     EXPECT_EQ(o[QStringLiteral("height")].toInt(), 2);
     EXPECT_EQ(o[QStringLiteral("palette")].toString(), QStringLiteral("Test v1"));
     EXPECT_EQ(o[QStringLiteral("symbolSet")].toString(), QStringLiteral("Test Symbols"));
-    EXPECT_EQ(o[QStringLiteral("font")].toObject()[QStringLiteral("name")].toString(), QStringLiteral("BrenlowArtSymbols200"));
+    EXPECT_EQ(o[QStringLiteral("font")].toObject()[QStringLiteral("name")].toString(),
+              QStringLiteral("BrenlowArtSymbols200"));
     EXPECT_EQ(o[QStringLiteral("font")].toObject()[QStringLiteral("bold")].toBool(), false);
     EXPECT_EQ(o[QStringLiteral("font")].toObject()[QStringLiteral("charset")].toInt(), 2);
     EXPECT_EQ(o[QStringLiteral("background")].toString(), QStringLiteral("#FFFFFF"));

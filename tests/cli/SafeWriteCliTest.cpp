@@ -43,8 +43,9 @@ struct SafeWriteCli : CliUser {
         picture = dir.filePath(QStringLiteral("noise.png"));
         ASSERT_TRUE(pic.save(picture));
         chart = dir.filePath(QStringLiteral("noise.tsdp"));
-        const Run made = run({QStringLiteral("convert"), picture, QStringLiteral("-o"), chart, QStringLiteral("--cells"),
-                              QStringLiteral("90"), QStringLiteral("--colors"), QStringLiteral("120")});
+        const Run made
+            = run({QStringLiteral("convert"), picture, QStringLiteral("-o"), chart, QStringLiteral("--cells"),
+                   QStringLiteral("90"), QStringLiteral("--colors"), QStringLiteral("120")});
         ASSERT_EQ(made.code, 0) << made.err.toStdString();
         out = dir.filePath(QStringLiteral("out"));
         ASSERT_TRUE(QDir().mkpath(out));
@@ -121,8 +122,9 @@ TEST_F(SafeWriteCli, CommandsOutOfSpaceSaySoAndKeepThePreviousFiles)
     // Set-up out of space: it says so, and every file it leaves is complete.
     const QString data = dir.filePath(QStringLiteral("data"));
     const QString shipped = QStringLiteral(TESSARO_SOURCE_DIR "/data");
-    const Run s = runLimited({QStringLiteral("setup"), QStringLiteral("--from"), shipped, QStringLiteral("--data"), data},
-                             4096);
+    const Run s
+        = runLimited({QStringLiteral("setup"), QStringLiteral("--from"), shipped, QStringLiteral("--data"), data},
+                     4096);
     EXPECT_NE(s.code, 0);
     EXPECT_TRUE(s.err.contains(tooLarge.toUtf8())) << s.err.toStdString();
     for (const auto& [name, bytes] : filesBelow(data)) {

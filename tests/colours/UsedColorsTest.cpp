@@ -104,7 +104,8 @@ TEST_F(UsedColorsTest, SkeinsAndSortingAndTheFile)
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray bytes = in.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Palette: "));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "Palette: "));
     EXPECT_TRUE(bytes.contains("1,\"Red, dark\",4,1 Bag(s),\n"));
 }
 
@@ -119,7 +120,7 @@ TEST_F(UsedColorsTest, ExportAsksForTheFile)
     EXPECT_TRUE(QFile::exists(f.path(QStringLiteral("threads.csv"))));
 }
 
-struct LegendCli : CliUser {};
+struct LegendCli : CliUser { };
 
 TEST_F(LegendCli, PrintsOrWritesTheListOfAChart)
 {
@@ -174,5 +175,6 @@ TEST_F(UsedColorsTest, ThreadLengthsAddUpPast32Bits)
     EXPECT_EQ(list.rows[0].Count, total);
     const QStringList lines = TUsedColors::csvLines(g.st(), g.pattern());
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(lines[2].contains(QLatin1Char(',') + QString::number(total) + QLatin1Char(','))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QLatin1Char(',') + QString::number(total) + QLatin1Char(',')))
+        << lines[2].toStdString();
 }

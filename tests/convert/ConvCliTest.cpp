@@ -93,13 +93,16 @@ TEST_F(ConvCli, ConvertsAPictureIntoASavedChart)
 TEST_F(ConvCli, CropDitherAndAnotherPalette)
 {
     const QString chart = path("left.tsdp");
-    const Run r = run({QStringLiteral("convert"), picture, QStringLiteral("-o"), chart, QStringLiteral("--crop"),
-                       QStringLiteral("0,0,30,40"), QStringLiteral("--cells"), QStringLiteral("15"),
-                       QStringLiteral("--palette"), QStringLiteral("DMC Mouliné Stranded Cotton v6.2"),
-                       QStringLiteral("--symbols"), QStringLiteral("Standard Symbole"), QStringLiteral("--dither"),
-                       QStringLiteral("floyd-steinberg"), QStringLiteral("--intensity"), QStringLiteral("100"),
-                       QStringLiteral("--colors"), QStringLiteral("2"), QStringLiteral("--saturation"),
-                       QStringLiteral("150")});
+    const Run r = run({QStringLiteral("convert"),      picture,
+                       QStringLiteral("-o"),           chart,
+                       QStringLiteral("--crop"),       QStringLiteral("0,0,30,40"),
+                       QStringLiteral("--cells"),      QStringLiteral("15"),
+                       QStringLiteral("--palette"),    QStringLiteral("DMC Mouliné Stranded Cotton v6.2"),
+                       QStringLiteral("--symbols"),    QStringLiteral("Standard Symbole"),
+                       QStringLiteral("--dither"),     QStringLiteral("floyd-steinberg"),
+                       QStringLiteral("--intensity"),  QStringLiteral("100"),
+                       QStringLiteral("--colors"),     QStringLiteral("2"),
+                       QStringLiteral("--saturation"), QStringLiteral("150")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     TTsdFile f;
     ReadTSD(f, chart);
@@ -135,7 +138,8 @@ TEST_F(ConvCli, BadInputIsRefusedAndWritesNothing)
         {{picture, QStringLiteral("--palette"), QStringLiteral("Nope")}, "Palette not found: Nope"},
         {{picture, QStringLiteral("--symbols"), QStringLiteral("Nope")}, "Symbol set not found: Nope"},
         {{picture, QStringLiteral("--cells"), QStringLiteral("61")}, "can have 2 to 60 cells"},
-        {{picture, QStringLiteral("--crop"), QStringLiteral("0,0,61,10")}, "must lie inside the picture (60 x 40 pixels)"},
+        {{picture, QStringLiteral("--crop"), QStringLiteral("0,0,61,10")},
+         "must lie inside the picture (60 x 40 pixels)"},
         {{picture, QStringLiteral("--crop"), QStringLiteral("5,5,2,9")}, "--crop needs"},
         {{picture, QStringLiteral("--dither"), QStringLiteral("fancy")}, "--dither needs"},
         {{picture, QStringLiteral("--intensity"), QStringLiteral("101")}, "--intensity must lie from 0 to 100"},

@@ -14,10 +14,8 @@ TEST(ConvGeometry, GetScaledRectFitsTheRatioIntoTheBox)
     } cases[] = {
         {{200, 100}, {100, 100}, {100, 50}}, // landscape: full width
         {{100, 300}, {90, 90}, {30, 90}},    // portrait 1:3 keeps its 30 cells
-        {{300, 100}, {90, 90}, {90, 30}},
-        {{640, 480}, {600, 600}, {600, 450}},
-        {{50, 50}, {7, 7}, {7, 7}},
-        {{20000, 1}, {100, 100}, {100, 1}}, // never thinner than one cell
+        {{300, 100}, {90, 90}, {90, 30}},    {{640, 480}, {600, 600}, {600, 450}},
+        {{50, 50}, {7, 7}, {7, 7}},          {{20000, 1}, {100, 100}, {100, 1}}, // never thinner than one cell
         {{1, 20000}, {100, 100}, {1, 100}},
     };
     for (const Case& c : cases) {
@@ -61,8 +59,8 @@ TEST(ConvGeometry, CropBandDragsStayInsideThePictureAndKeepTheRatio)
 {
     // A 400 x 180 picture shown at zoom 0.5 (200 x 90) with the view scrolled to (10, 20).
     const TRubberView view{10, 20, 200, 90, 0.5, QSize(400, 180)};
-    const TFloatRect band{10, 20, 110, 70};        // view pixels
-    const TFloatRect selection{0, 0, 200, 100};    // picture pixels, the band's last accepted size
+    const TFloatRect band{10, 20, 110, 70};     // view pixels
+    const TFloatRect selection{0, 0, 200, 100}; // picture pixels, the band's last accepted size
     struct Case {
         const char* what;
         TDragState drag;
@@ -74,7 +72,10 @@ TEST(ConvGeometry, CropBandDragsStayInsideThePictureAndKeepTheRatio)
         {"free: a dragged side stops at the edge", dsSizeR, false, {10, 20, 300, 70}, {10, 20, 210, 70}},
         {"free: corner", dsSizeTL, false, {-5, 0, 110, 70}, {10, 20, 110, 70}},
         {"fixed 2:1, right side grows the bottom", dsSizeR, true, {10, 20, 130, 70}, {10, 20, 130, 80}},
-        {"fixed, too low: bottom at the edge, width back to the last size", dsSizeBR, true, {10, 20, 200, 70},
+        {"fixed, too low: bottom at the edge, width back to the last size",
+         dsSizeBR,
+         true,
+         {10, 20, 200, 70},
          {10, 20, 110, 110}},
         {"fixed, left side grows the top", dsSizeL, true, {0, 20, 110, 70}, {10, 20, 110, 70}},
         {"fixed, top side grows the right", dsSizeT, true, {10, 10, 110, 70}, {10, 20, 110, 70}},
@@ -145,18 +146,17 @@ TEST(ConvColorAdjust, BrightnessContrastSaturationClampedPerChannel)
         int b, c, s;
         QRgb out;
     } cases[] = {
-        {qRgb(250, 3, 100), 20, 100, 100, qRgb(255, 23, 120)},    // brightness, clamped at 255
-        {qRgb(250, 3, 100), -10, 100, 100, qRgb(240, 0, 90)},     // and at 0
-        {qRgb(100, 150, 50), 0, 200, 100, qRgb(100, 200, 0)},     // contrast: 2v - 100
-        {qRgb(100, 150, 50), 0, 50, 100, qRgb(100, 125, 75)},     // contrast: v / 2 + 50
-        {qRgb(100, 150, 50), 10, 200, 100, qRgb(120, 220, 20)},   // brightness first, then contrast
-        {qRgb(255, 0, 0), 0, 100, 0, qRgb(79, 79, 79)},          // grey by the luminance weights: 0.3086 * 255
-        {qRgb(0, 255, 0), 0, 100, 0, qRgb(155, 155, 155)},       // 0.6094 * 255 = 155.4
-        {qRgb(0, 0, 255), 0, 100, 0, qRgb(21, 21, 21)},          // 0.0820 * 255 = 20.9
-        {qRgb(200, 100, 50), 0, 100, 200, qRgb(255, 73, 0)},     // saturation doubled, clamped
+        {qRgb(250, 3, 100), 20, 100, 100, qRgb(255, 23, 120)},  // brightness, clamped at 255
+        {qRgb(250, 3, 100), -10, 100, 100, qRgb(240, 0, 90)},   // and at 0
+        {qRgb(100, 150, 50), 0, 200, 100, qRgb(100, 200, 0)},   // contrast: 2v - 100
+        {qRgb(100, 150, 50), 0, 50, 100, qRgb(100, 125, 75)},   // contrast: v / 2 + 50
+        {qRgb(100, 150, 50), 10, 200, 100, qRgb(120, 220, 20)}, // brightness first, then contrast
+        {qRgb(255, 0, 0), 0, 100, 0, qRgb(79, 79, 79)},         // grey by the luminance weights: 0.3086 * 255
+        {qRgb(0, 255, 0), 0, 100, 0, qRgb(155, 155, 155)},      // 0.6094 * 255 = 155.4
+        {qRgb(0, 0, 255), 0, 100, 0, qRgb(21, 21, 21)},         // 0.0820 * 255 = 20.9
+        {qRgb(200, 100, 50), 0, 100, 200, qRgb(255, 73, 0)},    // saturation doubled, clamped
     };
     for (const Case& c : cases)
         EXPECT_EQ(adjusted(c.in, c.b, c.c, c.s), c.out)
             << "b " << c.b << " c " << c.c << " s " << c.s << " got " << std::hex << adjusted(c.in, c.b, c.c, c.s);
 }
-

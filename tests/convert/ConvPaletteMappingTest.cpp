@@ -92,7 +92,8 @@ TEST(ConvPaletteMapping, DistancesOfInexactMatchesSetTheDitheringLevel)
     mapImageColorsToPalette(s, 0);
     // grey(128) is exact and records nothing; the others record their distance.
     const double d28 = FindDelta(100, 100, 100, 128, 128, 128);
-    EXPECT_EQ(s.Deltas, (std::vector<double>{FindDelta(10, 10, 10, 0, 0, 0), FindDelta(250, 250, 250, 255, 255, 255), d28}));
+    EXPECT_EQ(s.Deltas,
+              (std::vector<double>{FindDelta(10, 10, 10, 0, 0, 0), FindDelta(250, 250, 250, 255, 255, 255), d28}));
     EXPECT_DOUBLE_EQ(s.MaxLevelDithering, d28);
     EXPECT_DOUBLE_EQ(s.FLevelDithering, d28);
     setLevelForIntensity(s, 50);

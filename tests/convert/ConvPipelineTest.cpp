@@ -61,8 +61,9 @@ TEST(ConvPicture, BadFilesAreRefusedWithAMessage)
 
     EXPECT_TRUE(messageOf([&] { loadPicture(text); }).startsWith(QStringLiteral("Cannot read the picture")));
     EXPECT_TRUE(messageOf([&] { loadPicture(empty); }).startsWith(QStringLiteral("Cannot read the picture")));
-    EXPECT_TRUE(messageOf([&] { loadPicture(dir.filePath(QStringLiteral("missing.png"))); })
-                    .contains(QStringLiteral("does not exist")));
+    EXPECT_TRUE(messageOf([&] {
+                    loadPicture(dir.filePath(QStringLiteral("missing.png")));
+                }).contains(QStringLiteral("does not exist")));
     EXPECT_EQ(messageOf([&] { loadPicture(huge); }), QStringLiteral("Out of Memory. Picture is very big!"));
     EXPECT_TRUE(messageOf([&] { loadPicture(truncated); }).startsWith(QStringLiteral("Cannot read the picture")));
 }
@@ -143,15 +144,26 @@ TEST(ConvPipeline, SettingsThatCannotWorkAreRefused)
         std::function<void(TConversionSettings&)> change;
         QString message;
     } cases[] = {
-        {"palette", [](TConversionSettings& s) { s.palette = QStringLiteral("Nope"); }, QStringLiteral("Palette not found: Nope")},
-        {"symbols", [](TConversionSettings& s) { s.symbols = QStringLiteral("Nope"); }, QStringLiteral("Symbol set not found: Nope")},
-        {"colours", [](TConversionSettings& s) { s.maxColors = 0; }, QStringLiteral("The number of colors must be at least 1.")},
-        {"crop outside", [](TConversionSettings& s) { s.selection = TFloatRect{30, 0, 41, 20}; },
+        {"palette", [](TConversionSettings& s) { s.palette = QStringLiteral("Nope"); },
+         QStringLiteral("Palette not found: Nope")},
+        {"symbols", [](TConversionSettings& s) { s.symbols = QStringLiteral("Nope"); },
+         QStringLiteral("Symbol set not found: Nope")},
+        {"colours", [](TConversionSettings& s) { s.maxColors = 0; },
+         QStringLiteral("The number of colors must be at least 1.")},
+        {"crop outside",
+         [](TConversionSettings& s) {
+             s.selection = TFloatRect{30, 0, 41, 20};
+         },
          QStringLiteral("The part of the picture to use must lie inside the picture (40 x 20 pixels).")},
-        {"crop empty", [](TConversionSettings& s) { s.selection = TFloatRect{5, 5, 5.2, 9}; },
+        {"crop empty",
+         [](TConversionSettings& s) {
+             s.selection = TFloatRect{5, 5, 5.2, 9};
+         },
          QStringLiteral("The part of the picture to use must lie inside the picture (40 x 20 pixels).")},
-        {"too many cells", [](TConversionSettings& s) { s.cells = 41; }, QStringLiteral("The larger side of this picture can have 2 to 40 cells.")},
-        {"too few cells", [](TConversionSettings& s) { s.cells = 1; }, QStringLiteral("The larger side of this picture can have 2 to 40 cells.")},
+        {"too many cells", [](TConversionSettings& s) { s.cells = 41; },
+         QStringLiteral("The larger side of this picture can have 2 to 40 cells.")},
+        {"too few cells", [](TConversionSettings& s) { s.cells = 1; },
+         QStringLiteral("The larger side of this picture can have 2 to 40 cells.")},
     };
     for (const Case& c : cases) {
         TConversionSettings s = good;
@@ -277,8 +289,8 @@ TEST(ConvFinish, ShippedPaletteAndSymbolSetsCountCellsWithoutSymbol)
     s.palette = dmc;
     s.symbols = QStringLiteral("Standard Symbole");
     const TConversion small = runConversion(pic, s, st);
-    EXPECT_EQ(small.ImageFinal.values(), (std::vector<uint32_t>{early, early, early, early, early, early, late, late,
-                                                                 late, late}));
+    EXPECT_EQ(small.ImageFinal.values(),
+              (std::vector<uint32_t>{early, early, early, early, early, early, late, late, late, late}));
     EXPECT_GT(createPatternFromConversion(*w.ws, small, s.gridTenths, s.symbols, QString()), 0);
     EXPECT_EQ(w.ws->Stitch->chars->CharsName(), QStringLiteral("Standard Symbole"));
 

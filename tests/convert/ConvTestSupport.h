@@ -53,9 +53,6 @@ inline void setStepThree(TConversion& c, const QImage& picture)
     loadUsedColors(picture, c.colors.usedColorsDictionary);
 }
 
-inline TColorKey grey(int v)
-{
-    return makeColorKey(uint8_t(v), uint8_t(v), uint8_t(v));
-}
+inline TColorKey grey(int v) { return makeColorKey(uint8_t(v), uint8_t(v), uint8_t(v)); }
 
 } // namespace tessaro::test

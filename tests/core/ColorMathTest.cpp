@@ -15,10 +15,10 @@ TEST(ColorMath, FindDeltaIsSymmetricWeightedDistance)
     };
     const Case cases[] = {
         {{10, 20, 30}, {10, 20, 30}, 0.0},
-        {{0, 0, 0}, {255, 255, 255}, 764.8},   // sqrt(2.498*65025 + 4*65025 + 2.498*65025)
-        {{255, 0, 0}, {0, 0, 0}, 403.0},       // weight 2 + 127.5/256 on the first channel
-        {{0, 0, 255}, {0, 0, 0}, 441.4},       // weight 2 + 255/256 on the third channel
-        {{0, 10, 0}, {0, 0, 0}, 20.0},         // the middle channel always weighs 4
+        {{0, 0, 0}, {255, 255, 255}, 764.8}, // sqrt(2.498*65025 + 4*65025 + 2.498*65025)
+        {{255, 0, 0}, {0, 0, 0}, 403.0},     // weight 2 + 127.5/256 on the first channel
+        {{0, 0, 255}, {0, 0, 0}, 441.4},     // weight 2 + 255/256 on the third channel
+        {{0, 10, 0}, {0, 0, 0}, 20.0},       // the middle channel always weighs 4
     };
     for (const Case& c : cases) {
         const double d1 = FindDelta(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]);
@@ -90,8 +90,8 @@ TEST(ColorMath, ConversionsAndHelpers)
 
 TEST(Numbers, RoundingGoesHalfToEven)
 {
-    const std::pair<double, int64_t> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {10.5, 10},
-                                                {3.5, 4},  {2.4, 2}, {2.6, 3}};
+    const std::pair<double, int64_t> cases[]
+        = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {10.5, 10}, {3.5, 4}, {2.4, 2}, {2.6, 3}};
     for (const auto& [v, r] : cases)
         EXPECT_EQ(roundHalfEven(v), r) << v;
 }

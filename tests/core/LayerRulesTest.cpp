@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::set<QString> kAllFolders = {"core",   "files",   "edit",  "view", "convert", "colours",
-                                       "print",  "extras",  "session", "setup", "cli",   "app"};
+const std::set<QString> kAllFolders
+    = {"core", "files", "edit", "view", "convert", "colours", "print", "extras", "session", "setup", "cli", "app"};
 
 // What each folder may include besides itself.
 const std::map<QString, std::set<QString>>& allowed()
@@ -74,12 +74,12 @@ TEST(LayerRules, TableAllowsOnlyDownwardEdges)
         const char* to;
         bool ok;
     } cases[] = {
-        {"edit", "core", true},        {"core", "edit", false},        {"files", "convert", false},
-        {"core", "session", false},    {"edit", "session", false},     {"convert", "edit", true},
-        {"view", "convert", false},    {"session", "convert", true},   {"convert/ui", "session", false},
-        {"view/ui", "view", true},     {"view", "view/ui", false},     {"session/ui", "core/ui", true},
-        {"app/ui", "session/ui", true}, {"app", "app/ui", true},       {"app/ui", "app", false},
-        {"cli", "app/ui", false},      {"cli", "session", true},
+        {"edit", "core", true},         {"core", "edit", false},      {"files", "convert", false},
+        {"core", "session", false},     {"edit", "session", false},   {"convert", "edit", true},
+        {"view", "convert", false},     {"session", "convert", true}, {"convert/ui", "session", false},
+        {"view/ui", "view", true},      {"view", "view/ui", false},   {"session/ui", "core/ui", true},
+        {"app/ui", "session/ui", true}, {"app", "app/ui", true},      {"app/ui", "app", false},
+        {"cli", "app/ui", false},       {"cli", "session", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mayInclude(QString::fromLatin1(c.from), QString::fromLatin1(c.to)), c.ok) << c.from << " -> " << c.to;
@@ -107,8 +107,7 @@ TEST(LayerRules, EveryIncludeUnderSrcGoesDownward)
             const QString target = m.next().captured(1);
             if (!target.contains(QLatin1Char('/')))
                 continue; // beside the file itself
-            EXPECT_TRUE(mayInclude(from, layerOf(target)))
-                << rel.toStdString() << " includes " << target.toStdString();
+            EXPECT_TRUE(mayInclude(from, layerOf(target))) << rel.toStdString() << " includes " << target.toStdString();
         }
         ++files;
     }

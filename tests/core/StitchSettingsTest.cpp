@@ -55,10 +55,11 @@ TEST_F(GeneralSettings, FirstStartWritesTheDefaults)
     EXPECT_EQ(r.ReadString(QStringLiteral("DefaultTitle")), QString());
     EXPECT_EQ(r.ReadString(QStringLiteral("SubTitle")), QStringLiteral("Created with BRENLOW Merivan"));
     EXPECT_EQ(r.ReadString(QStringLiteral("Style")), QStringLiteral("Iceberg Classico"));
-    const std::pair<const char*, int32_t> ints[] = {
-        {"GridLinesColor", 0xC0C0C0}, {"Grid10LineColor", 0x808080}, {"CheckForUpdates", 1},
-        {"AllowQuarterOverCross", 0}, {"CharMapping", 0},           {"BagSize", 200},
-        {"GridSizeDefault", 30},      {"DesignSizeWizardX", 450},   {"DesignSizeWizardY", 350}};
+    const std::pair<const char*, int32_t> ints[] = {{"GridLinesColor", 0xC0C0C0}, {"Grid10LineColor", 0x808080},
+                                                    {"CheckForUpdates", 1},       {"AllowQuarterOverCross", 0},
+                                                    {"CharMapping", 0},           {"BagSize", 200},
+                                                    {"GridSizeDefault", 30},      {"DesignSizeWizardX", 450},
+                                                    {"DesignSizeWizardY", 350}};
     for (const auto& [name, value] : ints)
         EXPECT_EQ(r.ReadInteger(QString::fromLatin1(name)), value) << name;
     EXPECT_DOUBLE_EQ(r.ReadDate(QStringLiteral("CheckForUpdatesDate")), dateTimeToDays(now) + 1.0);
@@ -149,7 +150,8 @@ TEST(StartUp, MissingInstallationIsReportedAndEndsTheProgram)
     TWorkspaceFixture f(/*installed=*/false);
     EXPECT_TRUE(f.ws->terminateRequested);
     ASSERT_EQ(f.prompts.messages.size(), 2);
-    EXPECT_EQ(f.prompts.messages[0], QStringLiteral("Software not installed properly. Please uninstall and reinstall."));
+    EXPECT_EQ(f.prompts.messages[0],
+              QStringLiteral("Software not installed properly. Please uninstall and reinstall."));
     EXPECT_EQ(f.prompts.messages[1], QStringLiteral("Software was not installed properly. Please reinstall."));
     // The program still holds a usable empty chart until it ends.
     EXPECT_EQ(f.pattern().width(), 50);

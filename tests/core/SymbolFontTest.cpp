@@ -36,8 +36,9 @@ const QString kFamily = QStringLiteral("BrenlowArtSymbols200");
 
 QString fontPath(bool bold)
 {
-    return sourceDir() + (bold ? QStringLiteral("/resources/fonts/BrenlowArtSymbols200bold.ttf")
-                               : QStringLiteral("/resources/fonts/BrenlowArtSymbols200.ttf"));
+    return sourceDir()
+        + (bold ? QStringLiteral("/resources/fonts/BrenlowArtSymbols200bold.ttf")
+                : QStringLiteral("/resources/fonts/BrenlowArtSymbols200.ttf"));
 }
 
 // Outlines without hinting, at `pixels` pixels per em.
@@ -50,10 +51,7 @@ QRawFont loadFont(bool bold, qreal pixels)
 }
 
 // QRawFont needs the platform's font database.
-bool haveGuiApplication()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool haveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 struct TShippedSet {
     QString file;
@@ -69,10 +67,7 @@ std::vector<TShippedSet> shippedSets()
     return sets;
 }
 
-QString describe(QChar c)
-{
-    return QStringLiteral("%1 (U+%2)").arg(c).arg(c.unicode(), 4, 16, QLatin1Char('0'));
-}
+QString describe(QChar c) { return QStringLiteral("%1 (U+%2)").arg(c).arg(c.unicode(), 4, 16, QLatin1Char('0')); }
 
 quint32 glyphOf(const QRawFont& f, QChar c)
 {
@@ -223,7 +218,8 @@ TEST(SymbolFont, SymbolsStayApartWhenRasterised)
     };
     const auto sets = shippedSets();
     for (const Case& c : cases) {
-        const auto it = std::find_if(sets.begin(), sets.end(), [&](const auto& s) { return s.set.Name == QLatin1String(c.set); });
+        const auto it
+            = std::find_if(sets.begin(), sets.end(), [&](const auto& s) { return s.set.Name == QLatin1String(c.set); });
         ASSERT_NE(it, sets.end()) << c.set;
         const QString symbols = it->set.characters;
         for (bool bold : {false, true}) {

@@ -88,7 +88,8 @@ TEST(Symbols, RunningOutOfSymbols)
         FAIL();
     } catch (const ESymbolsNotEnought& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("More colors can not be added to the design!")));
-        EXPECT_TRUE(e.message().endsWith(QStringLiteral("You can change symbols/palette in the \"Tools->Design Settings...")));
+        EXPECT_TRUE(
+            e.message().endsWith(QStringLiteral("You can change symbols/palette in the \"Tools->Design Settings...")));
     }
 }
 
@@ -126,8 +127,8 @@ TEST(Symbols, ColourListChoiceAndSortMethods)
         QStringList ids;
     } cases[] = {
         {smPalette, {"310", "B5200", "2", "10"}},
-        {smName, {"2", "B5200", "10", "310"}},   // "Apple" < "White" < "apple" < "black"
-        {smCount, {"B5200", "2", "10", "310"}},  // 3, 3 (palette order), 2, 1
+        {smName, {"2", "B5200", "10", "310"}},  // "Apple" < "White" < "apple" < "black"
+        {smCount, {"B5200", "2", "10", "310"}}, // 3, 3 (palette order), 2, 1
     };
     for (const auto& c : cases) {
         p.arrColorsSortMethod = c.method;
@@ -135,9 +136,12 @@ TEST(Symbols, ColourListChoiceAndSortMethods)
         EXPECT_EQ(order(), c.ids) << c.method;
     }
     // By number: numbers numerically, text by text for that pair.
-    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(colorByOrder(st, 2)), st.Colors.at(colorByOrder(st, 3)))); // 2 < 10
-    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(colorByOrder(st, 3)), st.Colors.at(colorByOrder(st, 0)))); // 10 < 310
-    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(colorByOrder(st, 0)), st.Colors.at(colorByOrder(st, 1)))); // "310" < "B5200"
+    EXPECT_TRUE(
+        colorGoesBefore(smNumber, st.Colors.at(colorByOrder(st, 2)), st.Colors.at(colorByOrder(st, 3)))); // 2 < 10
+    EXPECT_TRUE(
+        colorGoesBefore(smNumber, st.Colors.at(colorByOrder(st, 3)), st.Colors.at(colorByOrder(st, 0)))); // 10 < 310
+    EXPECT_TRUE(colorGoesBefore(smNumber, st.Colors.at(colorByOrder(st, 0)),
+                                st.Colors.at(colorByOrder(st, 1)))); // "310" < "B5200"
 
     // All colours: every colour of the table has a row, used or not.
     p.showAllColors = true;

@@ -46,10 +46,10 @@ TEST(FontCleanup, RemovesOnlyInstalledFamiliesByNamePrefix)
     QTemporaryDir dir;
     const QString user = dir.filePath(QStringLiteral("user/")), system = dir.filePath(QStringLiteral("system/")),
                   program = dir.filePath(QStringLiteral("program/"));
-    for (const QString& f : {user + "BrenlowArtSymbols200.ttf", user + "BrenlowArtSymbols110.ttf",
-                             system + "BrenlowArtSymbols.ttf", program + "BrenlowStitchSymbols.otf",
-                             user + "DejaVuSans.ttf", program + "sub/BrenlowArtSymbols.ttf",
-                             program + "sub/old.tff", program + "Symbols.ttf"})
+    for (const QString& f :
+         {user + "BrenlowArtSymbols200.ttf", user + "BrenlowArtSymbols110.ttf", system + "BrenlowArtSymbols.ttf",
+          program + "BrenlowStitchSymbols.otf", user + "DejaVuSans.ttf", program + "sub/BrenlowArtSymbols.ttf",
+          program + "sub/old.tff", program + "Symbols.ttf"})
         touch(f);
 
     // Nothing installed: nothing touched.

@@ -85,7 +85,7 @@ TEST(ColorUsage, FiguresOfEveryStitchKind)
         p.QBitmap.setPixel(i, 0, b);
     p.BackStitches.push_back({{0, 0}, {3, 4}, int32_t(a), 0}); // length 5
     p.BackStitches.push_back({{0, 0}, {1, 1}, int32_t(a), 0}); // floor(1.41) = 1
-    p.frenchKnotes.push_back({{2, 2}, int32_t(c), 0});          // 1 in a recount
+    p.frenchKnotes.push_back({{2, 2}, int32_t(c), 0});         // 1 in a recount
     CalcColorUsage(st, p);
     EXPECT_EQ(st.Colors.at(a).colorCount, 2 + 5 + 1);
     EXPECT_EQ(st.Colors.at(a).backStitchesCount, 6);
@@ -173,10 +173,13 @@ TEST(SaveCommands, NameRulesAndOverwriteQuestion)
     const struct {
         const char* typed;
         const char* saved;
-    } names[] = {{"flower", "flower.tsdp"}, {"flower.tsd", "flower.tsd.tsdp"}, {"flower.TSDP", "flower.TSDP"},
+    } names[] = {{"flower", "flower.tsdp"},
+                 {"flower.tsd", "flower.tsd.tsdp"},
+                 {"flower.TSDP", "flower.TSDP"},
                  {"my.flower", "my.flower.tsdp"}};
     for (const auto& n : names)
-        EXPECT_EQ(withChartExtension(QString::fromLatin1(n.typed), QStringLiteral(".tsdp")), QString::fromLatin1(n.saved));
+        EXPECT_EQ(withChartExtension(QString::fromLatin1(n.typed), QStringLiteral(".tsdp")),
+                  QString::fromLatin1(n.saved));
 
     TWorkspaceFixture f;
     TStitch& st = f.st();

@@ -235,7 +235,7 @@ TEST_F(Editing, PaletteSwitchMapsToNearestAndUndoSeparatesAgain)
     two.add(makeColorKey(0, 0, 0), {QStringLiteral("Black"), QStringLiteral("310"), 0, 0, 0, 0, 0, 0, 0});
     two.add(makeColorKey(255, 255, 255), {QStringLiteral("White"), QStringLiteral("B5200"), 0, 0, 0, 0, 1, 0, 1});
     st().ColorPalettes.add(QStringLiteral("Two"), two);
-    ed.updatePixel(0, 0, color(0), false);   // (0, 255, 1): nearer white? decided by the distance
+    ed.updatePixel(0, 0, color(0), false); // (0, 255, 1): nearer white? decided by the distance
     ed.updatePixel(1, 0, color(19), false);
     ed.updateQPixel(5, 5, color(19), false);
     ed.backStitchesAdd({{0, 0}, {2, 0}, int32_t(color(0)), 0}, false);
@@ -267,7 +267,7 @@ TEST_F(Editing, ReductionReplacesTheLeastUsedColours)
     for (int c = 0; c < 5; ++c)
         for (int i = 0; i < cells[c]; ++i)
             ed.updatePixel(i, c, color(c), false);
-    ed.updateQPixel(19, 15, color(4), false);           // colour 4: 2
+    ed.updateQPixel(19, 15, color(4), false);                          // colour 4: 2
     ed.backStitchesAdd({{0, 0}, {1, 0}, int32_t(color(3)), 0}, false); // colour 3: 3
     const TLayer before = p().FinalBitmap, quarters = p().QBitmap;
 

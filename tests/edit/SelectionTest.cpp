@@ -105,7 +105,7 @@ TEST_F(SelectionTest, RubberResizeSnapsToCellsAndClamps)
         // Far out, one column and one row stay over the chart.
         {dsMove, {2, 1, 6, 4}, {-900, -900, 0, 0}, {-3, -2, 1, 1}},
         {dsMove, {2, 1, 6, 4}, {900, 900, 0, 0}, {19, 14, 23, 17}},
-        {dsMove, {2, 1, 6, 4}, {-60, -28, 0, 0}, {-3, -2, 1, 1}}, // right and bottom exactly at 0
+        {dsMove, {2, 1, 6, 4}, {-60, -28, 0, 0}, {-3, -2, 1, 1}},  // right and bottom exactly at 0
         {dsMove, {2, 1, 6, 4}, {180, 98, 0, 0}, {19, 14, 23, 17}}, // left and top one past the last
         {dsMove, {2, 1, 6, 4}, {170, 91, 0, 0}, {19, 14, 23, 17}}, // exactly on the last: kept
         // Edges and corners: only the dragged edges follow.
@@ -502,9 +502,9 @@ TEST_F(SelectionTest, FrameDragGrabsHandlesEdgesAndBody)
     const struct {
         QPointF at;
         std::optional<TDragState> grab;
-    } hits[] = {{{0, 0}, dsSizeTL},   {{100, 0}, dsSizeTR}, {{0, 100}, dsSizeBL}, {{102, 98}, dsSizeBR},
-                {{50, 1}, dsSizeT},   {{50, 100}, dsSizeB}, {{-2, 40}, dsSizeL},  {{100, 60}, dsSizeR},
-                {{50, 50}, dsMove},   {{20, 80}, dsMove},   {{150, 50}, {}},      {{50, -20}, {}}};
+    } hits[] = {{{0, 0}, dsSizeTL}, {{100, 0}, dsSizeTR}, {{0, 100}, dsSizeBL}, {{102, 98}, dsSizeBR},
+                {{50, 1}, dsSizeT}, {{50, 100}, dsSizeB}, {{-2, 40}, dsSizeL},  {{100, 60}, dsSizeR},
+                {{50, 50}, dsMove}, {{20, 80}, dsMove},   {{150, 50}, {}},      {{50, -20}, {}}};
     for (const auto& h : hits)
         EXPECT_EQ(TSelectionFrameDrag::hitTest(frame, h.at), h.grab) << h.at.x() << "," << h.at.y();
     EXPECT_EQ(TSelectionFrameDrag::handles(frame).size(), 8u);

@@ -171,7 +171,10 @@ TEST(ShapeAlgorithms, Circles)
         {{5, 5}, {5, 5}, 1, fillFull, {{5, 5}}},
         {{5, 5}, {5, 5}, 3, fillFull, {{5, 4}, {4, 5}, {5, 5}, {6, 5}, {5, 6}}},
         // the walk begins at the four axis points
-        {{5, 5}, {7, 6}, 1, fillNone,
+        {{5, 5},
+         {7, 6},
+         1,
+         fillNone,
          {{5, 7}, {5, 3}, {7, 5}, {3, 5}, {6, 7}, {4, 7}, {6, 3}, {4, 3}, {7, 6}, {3, 6}, {7, 4}, {3, 4}}},
         {{5, 5}, {6, 5}, 1, fillFull, {{5, 6}, {5, 4}, {6, 5}, {4, 5}, {5, 5}}},
     };
@@ -215,9 +218,7 @@ TEST(ShapeAlgorithms, FloodFill)
     const TLayer empty(3, 2, BG);
     EXPECT_EQ(floodFillCells({empty, BG}, {0, 0}, RED), (Points{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {2, 0}, {2, 1}}));
 
-    const TLayer layer = chart({"rb.",
-                                "br.",
-                                "rrr"});
+    const TLayer layer = chart({"rb.", "br.", "rrr"});
     const TCellView view{layer, BG};
     struct Case {
         TPoint start;
@@ -225,11 +226,11 @@ TEST(ShapeAlgorithms, FloodFill)
         Points expected;
     };
     const Case cases[] = {
-        {{0, 0}, BLUE, {{0, 0}}},                               // no diagonal leaks
-        {{1, 1}, BLUE, {{1, 1}, {1, 2}, {2, 2}, {0, 2}}},       // 4-connected
-        {{2, 0}, RED, {{2, 0}, {2, 1}}},                        // empty region
-        {{1, 1}, RED, {}},                                      // already the draw colour
-        {{3, 0}, RED, {}},                                      // outside
+        {{0, 0}, BLUE, {{0, 0}}},                         // no diagonal leaks
+        {{1, 1}, BLUE, {{1, 1}, {1, 2}, {2, 2}, {0, 2}}}, // 4-connected
+        {{2, 0}, RED, {{2, 0}, {2, 1}}},                  // empty region
+        {{1, 1}, RED, {}},                                // already the draw colour
+        {{3, 0}, RED, {}},                                // outside
     };
     for (const Case& c : cases)
         EXPECT_EQ(floodFillCells(view, c.start, c.draw), c.expected) << c.start.x << "," << c.start.y;
@@ -237,8 +238,7 @@ TEST(ShapeAlgorithms, FloodFill)
 
 TEST(ShapeAlgorithms, ReplaceColourRowByRow)
 {
-    const TLayer layer = chart({"..r",
-                                "rr."});
+    const TLayer layer = chart({"..r", "rr."});
     EXPECT_EQ(replaceColorCells({layer, BG}, RED), (Points{{2, 0}, {0, 1}, {1, 1}}));
     EXPECT_EQ(replaceColorCells({layer, BG}, BG), (Points{{0, 0}, {1, 0}, {2, 1}}));
 }
@@ -266,29 +266,25 @@ TEST(ShapeAlgorithms, OutlineBackStitches)
 
     // a ring: the outer edge anticlockwise, then the hole clockwise
     EXPECT_EQ(outline(chart({"...", ".r.", "..."}), {0, 0}),
-              (S{{{0, 0}, {0, 6}}, {{0, 6}, {6, 6}}, {{6, 6}, {6, 0}}, {{6, 0}, {0, 0}},
-                 {{2, 2}, {4, 2}}, {{4, 2}, {4, 4}}, {{4, 4}, {2, 4}}, {{2, 4}, {2, 2}}}));
+              (S{{{0, 0}, {0, 6}},
+                 {{0, 6}, {6, 6}},
+                 {{6, 6}, {6, 0}},
+                 {{6, 0}, {0, 0}},
+                 {{2, 2}, {4, 2}},
+                 {{4, 2}, {4, 4}},
+                 {{4, 4}, {2, 4}},
+                 {{2, 4}, {2, 2}}}));
 }
 
 TEST(ShapeAlgorithms, InlineBorder)
 {
-    const TLayer block = chart({".....",
-                                ".rrr.",
-                                ".rrr.",
-                                ".rrr.",
-                                "....."});
+    const TLayer block = chart({".....", ".rrr.", ".rrr.", ".rrr.", "....."});
     const Points ring{{1, 2}, {3, 2}, {2, 1}, {2, 3}, {1, 1}, {3, 1}, {1, 3}, {3, 3}};
     EXPECT_EQ(inlineBorderCells({block, BG}, {2, 2}, omRound).points(), ring);
     EXPECT_EQ(inlineBorderCells({block, BG}, {2, 2}, omEdges).points(), ring);
 
     // a plus: the corner-sharp border also takes the cells at the inner corners
-    const TLayer plus = chart({".......",
-                               "..rrr..",
-                               ".rrrrr.",
-                               ".rrrrr.",
-                               ".rrrrr.",
-                               "..rrr..",
-                               "......."});
+    const TLayer plus = chart({".......", "..rrr..", ".rrrrr.", ".rrrrr.", ".rrrrr.", "..rrr..", "......."});
     const auto round = asSet(inlineBorderCells({plus, BG}, {3, 3}, omRound).points());
     const auto sharp = asSet(inlineBorderCells({plus, BG}, {3, 3}, omEdges).points());
     EXPECT_EQ(round.size(), 12u);
@@ -304,11 +300,7 @@ TEST(ShapeAlgorithms, InlineBorder)
 
 TEST(ShapeAlgorithms, OutlineBorder)
 {
-    const TLayer block = chart({".....",
-                                ".rrr.",
-                                ".rrr.",
-                                ".rrr.",
-                                "....."});
+    const TLayer block = chart({".....", ".rrr.", ".rrr.", ".rrr.", "....."});
     EXPECT_EQ(outlineBorderCells({block, BG}, {2, 2}, omRound),
               (Points{{0, 2}, {4, 2}, {2, 0}, {2, 4}, {0, 1}, {1, 0}, {4, 1}, {3, 0}, {0, 3}, {1, 4}, {4, 3}, {3, 4}}));
 

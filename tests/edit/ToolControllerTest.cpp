@@ -24,18 +24,9 @@ namespace {
 // The view of these tests: cells of 10 x 10 pixels, scrolled to the top-left.
 constexpr int kCell = 10;
 
-TPoint cellPx(TPoint c)
-{
-    return {c.x * kCell + kCell / 2, c.y * kCell + kCell / 2};
-}
-TPoint quarterPx(TPoint q)
-{
-    return {q.x * kCell / 2 + 2, q.y * kCell / 2 + 2};
-}
-TPoint nodePx(TPoint n)
-{
-    return {n.x * kCell / 2, n.y * kCell / 2};
-}
+TPoint cellPx(TPoint c) { return {c.x * kCell + kCell / 2, c.y * kCell + kCell / 2}; }
+TPoint quarterPx(TPoint q) { return {q.x * kCell / 2 + 2, q.y * kCell / 2 + 2}; }
+TPoint nodePx(TPoint n) { return {n.x * kCell / 2, n.y * kCell / 2}; }
 
 using TCells = std::set<std::pair<int, int>>;
 
@@ -164,7 +155,6 @@ struct Tools : ::testing::Test {
         }
     }
 
-
     void useDynamicSymbols(int width, int height)
     {
         TRegistry r(*f.store);
@@ -187,12 +177,10 @@ TEST(ToolGeometry, PixelsBecomeCellsQuartersAndNodesByTruncatingDivision)
     const struct {
         TPoint px, cell, quarter, node;
     } cases[] = {
-        {{0, 0}, {3, 2}, {6, 4}, {6, 4}},
-        {{9, 6}, {3, 2}, {7, 6}, {8, 6}},
-        {{10, 7}, {4, 3}, {8, 6}, {8, 6}},
-        {{2, 1}, {3, 2}, {6, 4}, {6, 4}},   // still nearer the corner node
-        {{3, 2}, {3, 2}, {6, 4}, {7, 5}},   // nearer the side midpoints
-        {{-3, -1}, {3, 2}, {6, 4}, {6, 4}}, // toward zero, not down
+        {{0, 0}, {3, 2}, {6, 4}, {6, 4}},   {{9, 6}, {3, 2}, {7, 6}, {8, 6}},
+        {{10, 7}, {4, 3}, {8, 6}, {8, 6}},  {{2, 1}, {3, 2}, {6, 4}, {6, 4}}, // still nearer the corner node
+        {{3, 2}, {3, 2}, {6, 4}, {7, 5}},                                     // nearer the side midpoints
+        {{-3, -1}, {3, 2}, {6, 4}, {6, 4}},                                   // toward zero, not down
         {{-8, -5}, {3, 2}, {5, 3}, {5, 3}},
     };
     for (const auto& c : cases) {
@@ -234,17 +222,17 @@ TEST(ClipLine, HitsExactlyTheSegmentsThatTouchTheRectangle)
         TPoint a, b;
         bool hit;
     } cases[] = {
-        {{0, 0}, {2, 3}, true},   // ends on a corner
-        {{0, 4}, {2, 4}, true},   // ends on an edge
-        {{0, 4}, {1, 4}, false},  // stops short
-        {{0, 2}, {3, 2}, false},  // runs along just above
-        {{0, 1}, {3, 3}, true},   // reaches the top edge at x = 3
-        {{0, 1}, {4, 2}, false},  // passes above the corner
-        {{-5, 0}, {9, 7}, true},  // crosses through
-        {{4, 4}, {4, 4}, true},   // a point inside
-        {{7, 4}, {7, 4}, false},  // a point outside
-        {{1, 6}, {3, 8}, false},  // below-left, diagonal
-        {{0, 7}, {3, 4}, true},   // through the corner region into the box
+        {{0, 0}, {2, 3}, true},  // ends on a corner
+        {{0, 4}, {2, 4}, true},  // ends on an edge
+        {{0, 4}, {1, 4}, false}, // stops short
+        {{0, 2}, {3, 2}, false}, // runs along just above
+        {{0, 1}, {3, 3}, true},  // reaches the top edge at x = 3
+        {{0, 1}, {4, 2}, false}, // passes above the corner
+        {{-5, 0}, {9, 7}, true}, // crosses through
+        {{4, 4}, {4, 4}, true},  // a point inside
+        {{7, 4}, {7, 4}, false}, // a point outside
+        {{1, 6}, {3, 8}, false}, // below-left, diagonal
+        {{0, 7}, {3, 4}, true},  // through the corner region into the box
         {{1, 2}, {2, 1}, false},
     };
     for (const auto& c : cases) {
@@ -789,8 +777,8 @@ TEST_F(Tools, PanToolsScrollSoTheGrabbedCellFollows)
     g.hScroll = 4;
     g.vScroll = 1;
     tc.SetMode(modCursor);
-    pressAt({55, 55});    // cell (9, 6)
-    moveTo({35, 45});     // cell (7, 5)
+    pressAt({55, 55}); // cell (9, 6)
+    moveTo({35, 45});  // cell (7, 5)
     ASSERT_EQ(scrolls.size(), 1u);
     EXPECT_EQ(scrolls[0], std::make_pair(6, 2));
     EXPECT_EQ(status.back(), QStringLiteral("X: 8  Y: 6"));
@@ -953,19 +941,62 @@ TEST_F(Tools, NoSymbolLeftShowsTheMessageAndChangesNothing)
         std::function<void(Tools&)> act;
     };
     const TCase cases[] = {
-        {"pen", modDraw, [](Tools& t) { t.drag({cellPx({5, 5}), cellPx({6, 5})}); }},
-        {"quarter over a full stitch", modQDraw, [](Tools& t) { t.clickAt(quarterPx({0, 0})); }},
-        {"fill", modFill, [](Tools& t) { t.clickCell({5, 5}); }},
-        {"replace", modReplaceColor, [](Tools& t) { t.clickCell({0, 0}); }},
-        {"line", modLine, [](Tools& t) { t.clickCell({5, 5}); t.clickCell({7, 5}); }},
-        {"rectangle", modRectangle, [](Tools& t) { t.clickCell({5, 5}); t.clickCell({7, 6}); }},
-        {"circle", modCircle, [](Tools& t) { t.clickCell({5, 5}); t.clickCell({7, 6}); }},
-        {"inline border", modInlineBorder, [](Tools& t) { t.clickCell({5, 5}); }},
-        {"outline border", modOutlineBorder, [](Tools& t) { t.clickCell({0, 0}); }},
-        {"outline", modOutline, [](Tools& t) { t.clickCell({5, 5}); }},
-        {"backstitch", modBackStitch, [](Tools& t) { t.clickNode({2, 2}); t.clickNode({4, 2}); }},
-        {"knot", modFrenchKnot, [](Tools& t) { t.clickNode({2, 2}); }},
-        {"Rhodes", modRhode, [](Tools& t) { t.clickNode({8, 8}); }},
+        {"pen", modDraw,
+         [](Tools& t) {
+             t.drag({cellPx({5, 5}), cellPx({6, 5})});
+         }},
+        {"quarter over a full stitch", modQDraw,
+         [](Tools& t) {
+             t.clickAt(quarterPx({0, 0}));
+         }},
+        {"fill", modFill,
+         [](Tools& t) {
+             t.clickCell({5, 5});
+         }},
+        {"replace", modReplaceColor,
+         [](Tools& t) {
+             t.clickCell({0, 0});
+         }},
+        {"line", modLine,
+         [](Tools& t) {
+             t.clickCell({5, 5});
+             t.clickCell({7, 5});
+         }},
+        {"rectangle", modRectangle,
+         [](Tools& t) {
+             t.clickCell({5, 5});
+             t.clickCell({7, 6});
+         }},
+        {"circle", modCircle,
+         [](Tools& t) {
+             t.clickCell({5, 5});
+             t.clickCell({7, 6});
+         }},
+        {"inline border", modInlineBorder,
+         [](Tools& t) {
+             t.clickCell({5, 5});
+         }},
+        {"outline border", modOutlineBorder,
+         [](Tools& t) {
+             t.clickCell({0, 0});
+         }},
+        {"outline", modOutline,
+         [](Tools& t) {
+             t.clickCell({5, 5});
+         }},
+        {"backstitch", modBackStitch,
+         [](Tools& t) {
+             t.clickNode({2, 2});
+             t.clickNode({4, 2});
+         }},
+        {"knot", modFrenchKnot,
+         [](Tools& t) {
+             t.clickNode({2, 2});
+         }},
+        {"Rhodes", modRhode,
+         [](Tools& t) {
+             t.clickNode({8, 8});
+         }},
     };
     TRhode shape;
     shape.stitches = {{{0, 0}, {2, 2}, 0, 0}};
@@ -993,7 +1024,7 @@ TEST_F(Tools, NoSymbolLeftShowsTheMessageAndChangesNothing)
 
 namespace {
 
-struct RandomToolUse : Tools, ::testing::WithParamInterface<unsigned> {};
+struct RandomToolUse : Tools, ::testing::WithParamInterface<unsigned> { };
 
 } // namespace
 

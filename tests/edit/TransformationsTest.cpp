@@ -79,8 +79,11 @@ TEST_F(Transformations, InsertMovesWhatLiesAtOrBehindTheLine)
     for (TInsertType type : {itColumn, itRow}) {
         SCOPED_TRACE(type == itColumn ? "columns" : "rows");
         f.newChart(10, 8);
-        auto seg = [&](const Seg& s, int32_t color) { return TBackStitch{at(type, s.a1, s.b1), at(type, s.a2, s.b2), color, 0}; };
-        const TPoint cellA = at(type, 2, 1), cellB = at(type, 3, 1), quarterC = at(type, 5, 2), quarterD = at(type, 6, 2);
+        auto seg = [&](const Seg& s, int32_t color) {
+            return TBackStitch{at(type, s.a1, s.b1), at(type, s.a2, s.b2), color, 0};
+        };
+        const TPoint cellA = at(type, 2, 1), cellB = at(type, 3, 1), quarterC = at(type, 5, 2),
+                     quarterD = at(type, 6, 2);
         ed.updatePixel(cellA.x, cellA.y, color(1), false);
         ed.updatePixel(cellB.x, cellB.y, color(2), false);
         ed.updateQPixel(quarterC.x, quarterC.y, color(3), false);
@@ -135,11 +138,9 @@ TEST_F(Transformations, InsertAtTheEdgesAndOutsideTheChart)
     } cases[] = {
         {itColumn, 10, 2, 12, 8, 1, {{0, 0}, {20, 0}, 0, 0}}, // at the right edge nothing moves
         {itColumn, 0, 2, 12, 8, 1, {{4, 0}, {24, 0}, 0, 0}},  // before everything all moves
-        {itRow, 8, 1, 10, 9, 1, {{0, 0}, {20, 0}, 0, 0}},
-        {itRow, 0, 1, 10, 9, 1, {{0, 2}, {20, 2}, 0, 0}},
+        {itRow, 8, 1, 10, 9, 1, {{0, 0}, {20, 0}, 0, 0}},     {itRow, 0, 1, 10, 9, 1, {{0, 2}, {20, 2}, 0, 0}},
         {itColumn, 11, 2, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}}, // beside the chart: nothing
-        {itColumn, -1, 2, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}},
-        {itRow, 2, 0, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}},
+        {itColumn, -1, 2, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}}, {itRow, 2, 0, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}},
     };
     for (const auto& tc : cases) {
         f.newChart(10, 8);
@@ -194,16 +195,17 @@ TEST_F(Transformations, SizeChangeRemovesWhatFallsOutsideAndUndoBringsItBack)
             ed.updateQPixel(2 * i + 1, 39 - 2 * i, color(6), false);
         }
         // Kept stitches and removed ones interleaved, so undo must restore the order.
-        const std::vector<TBackStitch> back = {
-            {{2, 2}, {20, 20}, c(7), 0}, {{2, 2}, {21, 2}, c(7), 1}, {{0, 0}, {0, 40}, c(8), 2},
-            {{14, 6}, {14, 12}, c(8), 3}, {{30, 30}, {40, 40}, c(7), 4}, {{1, 1}, {3, 3}, c(7), 5}};
+        const std::vector<TBackStitch> back
+            = {{{2, 2}, {20, 20}, c(7), 0},  {{2, 2}, {21, 2}, c(7), 1},    {{0, 0}, {0, 40}, c(8), 2},
+               {{14, 6}, {14, 12}, c(8), 3}, {{30, 30}, {40, 40}, c(7), 4}, {{1, 1}, {3, 3}, c(7), 5}};
         for (const TBackStitch& b : back)
             ed.backStitchesAdd(b, false);
         const std::vector<TFrenchKnot> knots = {{{20, 20}, c(10), 0}, {{21, 3}, c(10), 1}, {{3, 15}, c(11), 2}};
         for (const TFrenchKnot& k : knots)
             ed.frenchKnotAdd(k, false);
-        const std::vector<TRhode> rhodes = {rhode({{{18, 18}, {20, 20}, 0, 0}}), rhode({{{2, 2}, {4, 4}, 0, 0}, {{4, 2}, {2, 30}, 0, 0}}),
-                                            rhode({{{0, 0}, {2, 2}, 0, 0}})};
+        const std::vector<TRhode> rhodes
+            = {rhode({{{18, 18}, {20, 20}, 0, 0}}), rhode({{{2, 2}, {4, 4}, 0, 0}, {{4, 2}, {2, 30}, 0, 0}}),
+               rhode({{{0, 0}, {2, 2}, 0, 0}})};
         for (const TRhode& r : rhodes)
             ed.RhodeAdd(r, false);
         const TChartSnapshot before = chartSnapshot(*f.ws);

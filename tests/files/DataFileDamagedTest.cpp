@@ -103,8 +103,8 @@ TEST(DamagedDataFile, MessagesNameTheFileAndWrittenFilesReadBack)
         QByteArray content;
         Check check;
     } cases[] = {
-        {"palette number", "Rot%2CBlau.ctb",
-         ";$NRot\r\n;$V6.2\r\n\"A\", 1, 1, 1, 1, 0\r\n\"B\", 2, 2, x2, 2, 1\r\n", refusedAtLine(readPalette, 4)},
+        {"palette number", "Rot%2CBlau.ctb", ";$NRot\r\n;$V6.2\r\n\"A\", 1, 1, 1, 1, 0\r\n\"B\", 2, 2, x2, 2, 1\r\n",
+         refusedAtLine(readPalette, 4)},
         {"symbol code", "Art%2CBold.chr", "Art\r\nalt\r\nf,,2\r\n65\r\nx\r\n",
          refusedAtLine([](const QString& p) { readCharacterFile(p); }, 5)},
         {"Rhodes attribute", "rhodes%2C.xml", "<rhodes>\n<rhode name=\"a\" width=\"x\" height=\"1\"/>\n</rhodes>",

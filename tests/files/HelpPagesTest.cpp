@@ -14,10 +14,7 @@ namespace {
 
 const QString kHelp = QStringLiteral(TESSARO_SOURCE_DIR "/data/Help");
 
-QStringList languageFolders()
-{
-    return QDir(kHelp).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
+QStringList languageFolders() { return QDir(kHelp).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
 
 // Every file below `folder`, as paths relative to it.
 QStringList filesIn(const QString& folder)
@@ -42,9 +39,8 @@ QString readText(const QString& fileName)
 // The values of every href and src attribute of a page, entities decoded.
 QStringList linksOf(const QString& html)
 {
-    static const QRegularExpression attribute(
-        QStringLiteral(R"re(\b(?:href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(QStringLiteral(R"re(\b(?:href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"),
+                                              QRegularExpression::CaseInsensitiveOption);
     QStringList links;
     for (auto m = attribute.globalMatch(html); m.hasNext();) {
         const auto match = m.next();
@@ -56,8 +52,8 @@ QStringList linksOf(const QString& html)
 
 bool hasId(const QString& html, const QString& id)
 {
-    const QRegularExpression anchor(QStringLiteral(R"re(\b(?:id|name)\s*=\s*["']%1["'])re")
-                                        .arg(QRegularExpression::escape(id)));
+    const QRegularExpression anchor(
+        QStringLiteral(R"re(\b(?:id|name)\s*=\s*["']%1["'])re").arg(QRegularExpression::escape(id)));
     return anchor.match(html).hasMatch();
 }
 
@@ -67,8 +63,8 @@ TEST(HelpPages, EachLanguageHasContentsThatLinkEveryPage)
 {
     const QStringList folders = languageFolders();
     // The program finds a language's help by the base name of its language file.
-    const QStringList languages =
-        QDir(QStringLiteral(TESSARO_SOURCE_DIR "/data/Languages")).entryList({QStringLiteral("*.lang")}, QDir::Files);
+    const QStringList languages
+        = QDir(QStringLiteral(TESSARO_SOURCE_DIR "/data/Languages")).entryList({QStringLiteral("*.lang")}, QDir::Files);
     ASSERT_TRUE(folders.contains(QStringLiteral("english")));
     for (const QString& folder : folders) {
         SCOPED_TRACE(folder.toStdString());
@@ -104,8 +100,9 @@ TEST(HelpPages, EveryLinkLeadsToAFileOfTheSameFolder)
                     continue;
                 }
                 const QString path = url.path();
-                const QString target = path.isEmpty() ? pageInfo.filePath()
-                                                      : QDir::cleanPath(pageInfo.absolutePath() + QLatin1Char('/') + path);
+                const QString target = path.isEmpty()
+                    ? pageInfo.filePath()
+                    : QDir::cleanPath(pageInfo.absolutePath() + QLatin1Char('/') + path);
                 if (!QFileInfo(target).isFile()) {
                     ADD_FAILURE() << "no such file";
                     continue;

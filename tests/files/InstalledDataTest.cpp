@@ -102,27 +102,59 @@ TEST(InstalledData, ABadDataFileIsLeftOutAndReportedOnceAndStartUpGoesOn)
     const QString lockedOld = QStringLiteral("Palettes/") + QString(251, QLatin1Char('o')) + QStringLiteral(".ctb");
     const struct {
         const char* what;
-        QString file;    // in the data folder
+        QString file; // in the data folder
         QByteArray content;
-        int line;        // the line the message names, 0 for none
+        int line; // the line the message names, 0 for none
         const char* reason;
         std::function<void(InstalledData&, const QString& path)> make; // instead of writing `content`
     } cases[] = {
-        {"palette with a non-number", QStringLiteral("Palettes/Bad number.ctb"),
-         ";$NBad\r\n;$V6.2\r\n\"A\", 1, 1, 1, 1, 0\r\n\"B\", 2, 2, x2, 2, 1\r\n", 4, "is not a whole number", {}},
-        {"old palette that cannot be rewritten", lockedOld, ";$NOld\r\n;$V6.1\r\nLight Blue, 1, 2, 3\r\n", 0,
-         "older format", {}},
-        {"palette linked to a device", QStringLiteral("Palettes/Zero.ctb"), {}, 0, "not a regular file",
+        {"palette with a non-number",
+         QStringLiteral("Palettes/Bad number.ctb"),
+         ";$NBad\r\n;$V6.2\r\n\"A\", 1, 1, 1, 1, 0\r\n\"B\", 2, 2, x2, 2, 1\r\n",
+         4,
+         "is not a whole number",
+         {}},
+        {"old palette that cannot be rewritten",
+         lockedOld,
+         ";$NOld\r\n;$V6.1\r\nLight Blue, 1, 2, 3\r\n",
+         0,
+         "older format",
+         {}},
+        {"palette linked to a device",
+         QStringLiteral("Palettes/Zero.ctb"),
+         {},
+         0,
+         "not a regular file",
          [](InstalledData&, const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
-        {"bad line in a symbol set", QStringLiteral("Characters/Bad.chr"), "Art\r\nalt\r\nf,,2\r\n65\r\nx\r\n", 5,
-         "is not a character code", {}},
-        {"oversized symbol set", QStringLiteral("Characters/Huge.chr"), {}, 0, "larger than 16 MiB",
+        {"bad line in a symbol set",
+         QStringLiteral("Characters/Bad.chr"),
+         "Art\r\nalt\r\nf,,2\r\n65\r\nx\r\n",
+         5,
+         "is not a character code",
+         {}},
+        {"oversized symbol set",
+         QStringLiteral("Characters/Huge.chr"),
+         {},
+         0,
+         "larger than 16 MiB",
          [](InstalledData&, const QString& path) { writeSparseFile(path, kMaxDataFileBytes + 1); }},
-        {"broken Rhodes library", QStringLiteral("Rhodes/rhodes.xml"),
-         "<rhodes>\n<rhode name=\"a\" width=\"x\" height=\"1\"/>\n</rhodes>", 2, "not a number", {}},
-        {"CMYK table listing a colour twice", QStringLiteral("Palettes/CMYK.ini"),
-         "[main]\ncount=2\n[color1]\nrgb=5\n[color2]\nrgb=5\n", 0, "listed twice", {}},
-        {"language setting naming a pipe", QStringLiteral("Languages/Pipe.lang"), {}, 0, "not a regular file",
+        {"broken Rhodes library",
+         QStringLiteral("Rhodes/rhodes.xml"),
+         "<rhodes>\n<rhode name=\"a\" width=\"x\" height=\"1\"/>\n</rhodes>",
+         2,
+         "not a number",
+         {}},
+        {"CMYK table listing a colour twice",
+         QStringLiteral("Palettes/CMYK.ini"),
+         "[main]\ncount=2\n[color1]\nrgb=5\n[color2]\nrgb=5\n",
+         0,
+         "listed twice",
+         {}},
+        {"language setting naming a pipe",
+         QStringLiteral("Languages/Pipe.lang"),
+         {},
+         0,
+         "not a regular file",
          [](InstalledData& d, const QString& path) {
              makeFifo(path);
              TRegistry reg(d.store);
@@ -206,12 +238,20 @@ TEST(DataFileReading, PipesDevicesFoldersAndHugeFilesAreRefusedPromptly)
         const char* what;
         std::function<void(const QString&)> read;
     } readers[] = {
-        {"palette", [](const QString& p) { TStitch st; loadPalette(st, p, TWarn()); }},
+        {"palette",
+         [](const QString& p) {
+             TStitch st;
+             loadPalette(st, p, TWarn());
+         }},
         {"palette upgrade", [](const QString& p) { ConvertPalette(p); }},
         {"symbol set", [](const QString& p) { readCharacterFile(p); }},
         {"language", [](const QString& p) { readTextLinesWithBom(p); }},
         {"CMYK table", [](const QString& p) { TIniFile::load(p); }},
-        {"Rhodes library", [](const QString& p) { std::vector<TRhode> l; loadRhodes(l, p); }},
+        {"Rhodes library",
+         [](const QString& p) {
+             std::vector<TRhode> l;
+             loadRhodes(l, p);
+         }},
     };
     for (const auto& f : files)
         for (const auto& r : readers) {

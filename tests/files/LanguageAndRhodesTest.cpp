@@ -37,9 +37,11 @@ TEST(Languages, LinesAlignWithEnglishAndShorterFilesStayEnglish)
     QDir().mkpath(st.HelpPath + QStringLiteral("Deutsch"));
     QDir().mkpath(st.HelpPath + QStringLiteral("russki"));
     writeFile(st.LanguagesPath + QStringLiteral("english.lang"), "Yes\r\nNo\r\nCancel\r\n");
-    writeFile(st.LanguagesPath + QStringLiteral("Deutsch.lang"), "\xEF\xBB\xBFJa\r\nNein\r\n"); // UTF-8 with BOM, one short
-    writeFile(st.LanguagesPath + QStringLiteral("Francais.lang"), "Oui\r\nNon\r\nAnnuler \xE9\r\n");  // Windows-1252
-    writeFile(st.LanguagesPath + QStringLiteral("Russki.lang"), QByteArray("\xFF\xFE", 2) + QByteArray("\x14\x04\x30\x04", 4)); // UTF-16LE
+    writeFile(st.LanguagesPath + QStringLiteral("Deutsch.lang"),
+              "\xEF\xBB\xBFJa\r\nNein\r\n"); // UTF-8 with BOM, one short
+    writeFile(st.LanguagesPath + QStringLiteral("Francais.lang"), "Oui\r\nNon\r\nAnnuler \xE9\r\n"); // Windows-1252
+    writeFile(st.LanguagesPath + QStringLiteral("Russki.lang"),
+              QByteArray("\xFF\xFE", 2) + QByteArray("\x14\x04\x30\x04", 4)); // UTF-16LE
 
     selectLanguage(st, store, g, QStringLiteral("Deutsch.lang"));
     EXPECT_EQ(st.translate("Yes"), QStringLiteral("Ja"));
@@ -97,9 +99,10 @@ TEST(RhodesLibrary, SaveLoadAppendsAndKeepsEverything)
     loadRhodes(list, dir.filePath(QStringLiteral("none.xml"))); // no file: nothing
     EXPECT_EQ(list.size(), 3u);
 
-    writeFile(file, "<rhodes><rhode name=\"a\" width=\"1\" height=\"1\" original=\"1\"/>"
-                    "<rhode name=\"b\" width=\"1\" height=\"1\" original=\"false\"><stitches>"
-                    "<stitch fromx=\"1\" fromy=\"2\" tox=\"3\" toy=\"4\"/></stitches></rhode></rhodes>");
+    writeFile(file,
+              "<rhodes><rhode name=\"a\" width=\"1\" height=\"1\" original=\"1\"/>"
+              "<rhode name=\"b\" width=\"1\" height=\"1\" original=\"false\"><stitches>"
+              "<stitch fromx=\"1\" fromy=\"2\" tox=\"3\" toy=\"4\"/></stitches></rhode></rhodes>");
     std::vector<TRhode> other;
     loadRhodes(other, file);
     ASSERT_EQ(other.size(), 2u);
@@ -112,7 +115,8 @@ TEST(RhodesLibrary, SaveLoadAppendsAndKeepsEverything)
         const char* content;
         const char* message;
     } bad[] = {{"<rhodes><rhode name=\"a\" width=\"x\" height=\"1\"/></rhodes>", "width"},
-               {"<rhodes><rhode name=\"a\" width=\"1\" height=\"1\"><stitches><stitch fromx=\"1\"/></stitches></rhode></rhodes>",
+               {"<rhodes><rhode name=\"a\" width=\"1\" height=\"1\"><stitches><stitch "
+                "fromx=\"1\"/></stitches></rhode></rhodes>",
                 "fromy"},
                {"<rhodes><rhode", "line"}};
     for (const auto& b : bad) {

@@ -43,8 +43,7 @@ TEST(FieldSplitting, QuotesCommasAndBlanks)
         const char* line;
         QStringList fields;
     } cases[] = {
-        {"\"Light Blue\", 3747, 200, 210, 230, 12",
-         {"Light Blue", "3747", "200", "210", "230", "12"}},
+        {"\"Light Blue\", 3747, 200, 210, 230, 12", {"Light Blue", "3747", "200", "210", "230", "12"}},
         {"Light Blue, 3747, 200, 210, 230, 12", {"Light", "Blue", "3747", "200", "210", "230", "12"}},
         {"  a ,b,\tc  ", {"a", "b", "c"}},
         {"a,,b", {"a", "", "b"}},
@@ -63,11 +62,11 @@ TEST_F(PaletteFiles, LinesBecomeColoursByTheRules)
                                ";$NSeries A\r\n"
                                ";$V6.2\r\n"
                                "\"Light Blue\", 3747, 200, 210, 230, 12\r\n" // six fields
-                               "3750, 10, 20, 30, 7\r\n"                    // five: id is the name
-                               "Light Blue, 3747, 200, 210, 230, 12\r\n"    // seven: repeats the previous
-                               "\"Other\", 9, 200, 210, 230, 3\r\n"         // same colour as the first: skipped
-                               "\"Bad\", 1, 300, 0, 0, 1\r\n"               // out of range
-                               "\"Bad2\", 2, 0, 256, 0, 1\r\n"              // out of range, no second warning
+                               "3750, 10, 20, 30, 7\r\n"                     // five: id is the name
+                               "Light Blue, 3747, 200, 210, 230, 12\r\n"     // seven: repeats the previous
+                               "\"Other\", 9, 200, 210, 230, 3\r\n"          // same colour as the first: skipped
+                               "\"Bad\", 1, 300, 0, 0, 1\r\n"                // out of range
+                               "\"Bad2\", 2, 0, 256, 0, 1\r\n"               // out of range, no second warning
                                "\"Last\", 4, 1, 2, 3, 40\r\n");
     EXPECT_EQ(loadPalette(st, path, warn), QStringLiteral("Series A v6.2"));
     const TPalette& p = st.ColorPalettes.at(QStringLiteral("Series A v6.2"));
@@ -84,7 +83,8 @@ TEST_F(PaletteFiles, LinesBecomeColoursByTheRules)
     EXPECT_EQ(p.at(makeColorKey(1, 2, 3)).orderID, 4);
     EXPECT_EQ(p.at(makeColorKey(1, 2, 3)).charID, 4);
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], QStringLiteral("Palette ") + path + QStringLiteral(" has incorrect entries. Please fix or delete it!"));
+    EXPECT_EQ(warnings[0],
+              QStringLiteral("Palette ") + path + QStringLiteral(" has incorrect entries. Please fix or delete it!"));
     EXPECT_EQ(st.paletteFiles.at(QStringLiteral("Series A v6.2")), path);
 }
 
@@ -116,11 +116,13 @@ TEST_F(PaletteFiles, SymbolNumbersFollowTheMappingMode)
 TEST_F(PaletteFiles, FirstFileOfANameWinsAndBadNumbersNameTheLine)
 {
     loadPalette(st, write(QStringLiteral("1.ctb"), ";$NSame\r\n;$V6.2\r\n\"A\", 1, 1, 1, 1, 0\r\n"), warn);
-    loadPalette(st, write(QStringLiteral("2.ctb"), ";$NSame\r\n;$V6.2\r\n\"B\", 2, 2, 2, 2, 0\r\n\"C\", 3, 3, 3, 3, 0\r\n"),
+    loadPalette(st,
+                write(QStringLiteral("2.ctb"), ";$NSame\r\n;$V6.2\r\n\"B\", 2, 2, 2, 2, 0\r\n\"C\", 3, 3, 3, 3, 0\r\n"),
                 warn);
     EXPECT_EQ(st.ColorPalettes.at(QStringLiteral("Same v6.2")).size(), 1u);
 
-    const QString bad = write(QStringLiteral("bad.ctb"), ";$NBad\r\n;$V6.2\r\n\"A\", 1, 1, 1, 1, 0\r\n\"B\", 2, x2, 2, 2, 0\r\n");
+    const QString bad
+        = write(QStringLiteral("bad.ctb"), ";$NBad\r\n;$V6.2\r\n\"A\", 1, 1, 1, 1, 0\r\n\"B\", 2, x2, 2, 2, 0\r\n");
     try {
         loadPalette(st, bad, warn);
         FAIL();
@@ -151,7 +153,7 @@ TEST_F(PaletteFiles, OldFilesAreUpgradedInPlace)
     EXPECT_EQ(lines[6], QStringLiteral("\"14\", 14, 13, 14, 15, 4")); // 3 is taken
     EXPECT_EQ(lines[7], QStringLiteral("\"Quoted\", 15, 1, 1, 1, 5"));
     EXPECT_EQ(lines[8], QStringLiteral("Plain, 16, 2, 2, 2")); // unquoted five parts stay
-    EXPECT_FALSE(ConvertPalette(old)); // already current
+    EXPECT_FALSE(ConvertPalette(old));                         // already current
 
     const struct {
         const char* content;
@@ -170,14 +172,16 @@ TEST_F(PaletteFiles, OldFilesAreUpgradedInPlace)
 TEST_F(PaletteFiles, FolderLoadUpgradesThenLoadsAndWriterRoundTrips)
 {
     st.PalettesPath = dir.path() + QLatin1Char('/');
-    std::vector<TSimpleColorInfo> colours = {{makeColorKey(252, 251, 248), QStringLiteral("White"), QStringLiteral("BLANC"), 0, 0},
-                                             {makeColorKey(1, 2, 3), QStringLiteral("310"), QStringLiteral("310"), 1, 1},
-                                             {makeColorKey(9, 9, 9), QStringLiteral("Say \"grey\""), QStringLiteral("x"), 2, 2}};
+    std::vector<TSimpleColorInfo> colours
+        = {{makeColorKey(252, 251, 248), QStringLiteral("White"), QStringLiteral("BLANC"), 0, 0},
+           {makeColorKey(1, 2, 3), QStringLiteral("310"), QStringLiteral("310"), 1, 1},
+           {makeColorKey(9, 9, 9), QStringLiteral("Say \"grey\""), QStringLiteral("x"), 2, 2}};
     writePalette(dir.filePath(QStringLiteral("w.ctb")), QStringLiteral("Written é"), QStringLiteral("6.21"), colours);
     write(QStringLiteral("o.ctb"), ";$NOld\r\n;$V5\r\n11, 4, 5, 6\r\n");
     LoadColorPalettes(st, warn);
     ASSERT_EQ(st.ColorPalettes.size(), 2u);
-    EXPECT_EQ(st.ColorPalettes.at(QStringLiteral("Old v6.2")).at(makeColorKey(4, 5, 6)).colorName, QStringLiteral("11"));
+    EXPECT_EQ(st.ColorPalettes.at(QStringLiteral("Old v6.2")).at(makeColorKey(4, 5, 6)).colorName,
+              QStringLiteral("11"));
     const TPalette& w = st.ColorPalettes.at(QStringLiteral("Written é v6.21"));
     ASSERT_EQ(w.size(), 3u);
     for (const auto& c : colours) {
@@ -192,8 +196,9 @@ TEST_F(PaletteFiles, CmykTable)
     st.PalettesPath = dir.path() + QLatin1Char('/');
     loadCMYK(st); // missing file: empty
     EXPECT_TRUE(st.CMYK.empty());
-    write(QStringLiteral("CMYK.ini"), "[main]\r\ncount=2\r\n[color1]\r\nrgb=$FF8000\r\nCValue=0\r\nMValue=50\r\n"
-                                      "YValue=100\r\nKValue=0\r\n[COLOR2]\r\nRGB=$000010\r\nKValue=100\r\n");
+    write(QStringLiteral("CMYK.ini"),
+          "[main]\r\ncount=2\r\n[color1]\r\nrgb=$FF8000\r\nCValue=0\r\nMValue=50\r\n"
+          "YValue=100\r\nKValue=0\r\n[COLOR2]\r\nRGB=$000010\r\nKValue=100\r\n");
     loadCMYK(st);
     ASSERT_EQ(st.CMYK.size(), 2u);
     const TCMYK& orange = st.CMYK.at(0xFFFF8000);

@@ -30,10 +30,7 @@ void scribble(TWorkspaceFixture& f, int seed)
     st.SetFileSaved(false);
 }
 
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 // Leaves the copy of `r` under another name with a lock whose program has
 // ended, as a crash or a killed session leaves it.

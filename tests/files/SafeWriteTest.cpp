@@ -51,10 +51,7 @@ void putFile(const QString& name, const QByteArray& bytes)
 }
 
 // What the system says when a file may not grow further.
-QString fileTooLarge()
-{
-    return QString::fromLocal8Bit(std::strerror(EFBIG));
-}
+QString fileTooLarge() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
 
 // A picture that does not compress: its PNG is about as large as its pixels.
 QImage noise(int width, int height)
@@ -108,15 +105,21 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
 
     const TWriterCase cases[] = {
         {"chart", 1024, {"a.tsdp"}, [&](const QString& d) { SaveTSD(st, pattern, d + "/a.tsdp"); }},
-        {"chart area", 1024, {"a.tsdp"},
+        {"chart area",
+         1024,
+         {"a.tsdp"},
          [&](const QString& d) { SaveTSD(st, pattern, d + "/a.tsdp", QRect(0, 0, 20, 10)); }},
         // The chart fits, its ghost picture does not: neither is replaced.
-        {"chart with ghost picture", chartSize + 512, {"a.tsdp", "a.png"},
+        {"chart with ghost picture",
+         chartSize + 512,
+         {"a.tsdp", "a.png"},
          [&](const QString& d) {
              pattern.setGhostBitmap(ghost);
              SaveTSD(st, pattern, d + "/a.tsdp");
          }},
-        {"settings", 1024, {"settings.ini"},
+        {"settings",
+         1024,
+         {"settings.ini"},
          [](const QString& d) {
              TSettingsStore store(d + "/settings.ini");
              TRegistry reg(store);
@@ -125,15 +128,19 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
              reg.CloseKey();
          },
          [](const QString& d) { putFile(d + "/settings.ini", "[Software\\Test]\nKept=dword:7\n"); }},
-        {"palette", 512, {"p.ctb"},
+        {"palette",
+         512,
+         {"p.ctb"},
          [](const QString& d) {
              std::vector<TSimpleColorInfo> colours;
              for (int i = 0; i < 60; ++i)
-                 colours.push_back({makeColorKey(i, 2 * i, 3 * i), QStringLiteral("Colour %1").arg(i),
-                                    QString::number(i), i, i});
+                 colours.push_back(
+                     {makeColorKey(i, 2 * i, 3 * i), QStringLiteral("Colour %1").arg(i), QString::number(i), i, i});
              writePalette(d + "/p.ctb", QStringLiteral("Big"), QStringLiteral("6.21"), colours);
          }},
-        {"old palette upgraded in place", 512, {"old.ctb"},
+        {"old palette upgraded in place",
+         512,
+         {"old.ctb"},
          [](const QString& d) { ConvertPalette(d + "/old.ctb"); },
          [](const QString& d) {
              QByteArray old(";$NOld\r\n;$V5\r\n");
@@ -141,9 +148,13 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
                  old += QByteArray::number(100 + i) + ", " + QByteArray::number(i) + ", 5, 6\r\n";
              putFile(d + "/old.ctb", old);
          }},
-        {"symbol set", 512, {"s.chr"},
+        {"symbol set",
+         512,
+         {"s.chr"},
          [](const QString& d) { writeCharacterFile(d + "/s.chr", makeSymbolSet(QStringLiteral("Big"), 200)); }},
-        {"Rhodes library", 512, {"rhodes.xml"},
+        {"Rhodes library",
+         512,
+         {"rhodes.xml"},
          [](const QString& d) {
              std::vector<TRhode> shapes(20);
              for (TRhode& r : shapes) {
@@ -153,9 +164,13 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
              }
              saveRhodes(shapes, d + "/rhodes.xml");
          }},
-        {"legend CSV", 512, {"legend.csv"},
+        {"legend CSV",
+         512,
+         {"legend.csv"},
          [&](const QString& d) { TUsedColors::writeCsv(st, pattern, d + "/legend.csv"); }},
-        {"INI file", 512, {"CMYK.ini"},
+        {"INI file",
+         512,
+         {"CMYK.ini"},
          [](const QString& d) {
              TIniFile ini;
              for (int i = 0; i < 100; ++i)
@@ -163,7 +178,9 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
              ini.save(d + "/CMYK.ini");
          }},
         // An update of an installed data file the user has not touched.
-        {"set-up of the user's data", 1024, {"Palettes/a.ctb"},
+        {"set-up of the user's data",
+         1024,
+         {"Palettes/a.ctb"},
          [](const QString& d) {
              TSettingsStore store(d + "-settings.ini");
              installUserData(store, {d + "-source", d + "/", d + "-program/"});
@@ -289,7 +306,9 @@ TEST(SafeFiles, FilesWrittenTogetherAreReplacedTogether)
         EXPECT_TRUE(e.message().contains(folder)) << e.message().toStdString();
     }
     EXPECT_EQ(filesBelow(dir.path()),
-              (std::map<QString, QByteArray>{{"a.png", "new picture"}, {"a.tsdp", "new chart"}, {"b.tsdp", "old chart"}}));
+              (std::map<QString, QByteArray>{{"a.png", "new picture"},
+                                             {"a.tsdp", "new chart"},
+                                             {"b.tsdp", "old chart"}}));
 
     // A file that does not exist yet is created; a missing folder is an error naming the file.
     const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));

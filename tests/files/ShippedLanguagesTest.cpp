@@ -25,7 +25,8 @@ QStringList textsInSources()
         const QString code = QString::fromUtf8(f.readAll());
         for (auto m = call.globalMatch(code); m.hasNext();) {
             QString t = m.next().captured(1);
-            t.replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+            t.replace(QStringLiteral("\\\""), QStringLiteral("\""))
+                .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
             if (!texts.contains(t))
                 texts << t;
         }

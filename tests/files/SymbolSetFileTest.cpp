@@ -24,7 +24,8 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 TEST(SymbolSetFile, CodesAndFontLine)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("a.chr"), "Art\r\nArt alt\r\n,B,x\r\n65\r\n128\r\n9472\r\n159\r\n");
+    const QString path
+        = writeFile(dir, QStringLiteral("a.chr"), "Art\r\nArt alt\r\n,B,x\r\n65\r\n128\r\n9472\r\n159\r\n");
     const TCharacterInfo set = readCharacterFile(path);
     EXPECT_EQ(set.Name, QStringLiteral("Art"));
     EXPECT_EQ(set.altName, QStringLiteral("Art alt"));
@@ -72,7 +73,8 @@ TEST(SymbolSetFile, SameNameGetsANumber)
     TStitch st;
     st.CharactersPath = dir.path() + QLatin1Char('/');
     LoadCharacters(st);
-    EXPECT_EQ(st.Characters().keys(), (std::vector<QString>{QStringLiteral("Art"), QStringLiteral("Art (1)"), QStringLiteral("Art (2)")}));
+    EXPECT_EQ(st.Characters().keys(),
+              (std::vector<QString>{QStringLiteral("Art"), QStringLiteral("Art (1)"), QStringLiteral("Art (2)")}));
     EXPECT_EQ(st.Characters().at(QStringLiteral("Art (1)")).characters, QStringLiteral("B"));
     EXPECT_EQ(st.Characters().at(QStringLiteral("Art (2)")).Name, QStringLiteral("Art (2)"));
 }

@@ -19,10 +19,7 @@ namespace {
 
 constexpr int32_t kMaxI32 = std::numeric_limits<int32_t>::max();
 
-int32_t getI32(const QByteArray& b, qsizetype at)
-{
-    return TByteReader(b.constData(), b.size()).rawI32(at);
-}
+int32_t getI32(const QByteArray& b, qsizetype at) { return TByteReader(b.constData(), b.size()).rawI32(at); }
 
 void putI32(QByteArray& b, qsizetype at, int32_t v)
 {
@@ -209,12 +206,8 @@ TEST(DamagedChartFile, EndAfterAWholeBlockIsAnOlderFile)
         size_t backStitches, knots, rhodes;
         bool quarters, title;
     } cases[] = {
-        {at.back, 0, 0, 0, false, false},
-        {at.quar, 2, 0, 0, false, false},
-        {at.titl, 2, 0, 0, true, false},
-        {at.frkn, 2, 0, 0, true, true},
-        {at.rhodes, 2, 1, 0, true, true},
-        {chart.size(), 2, 1, 1, true, true},
+        {at.back, 0, 0, 0, false, false}, {at.quar, 2, 0, 0, false, false}, {at.titl, 2, 0, 0, true, false},
+        {at.frkn, 2, 0, 0, true, true},   {at.rhodes, 2, 1, 0, true, true}, {chart.size(), 2, 1, 1, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);

@@ -420,7 +420,8 @@ LegacyFile twoCellFile(int version)
 {
     LegacyFile l;
     l.headVersion = version;
-    l.colours = {{QStringLiteral("Red"), QStringLiteral("321"), 0x0000FF, 3}, {QStringLiteral("Green"), QStringLiteral("700"), 0x00FF00, -1}};
+    l.colours = {{QStringLiteral("Red"), QStringLiteral("321"), 0x0000FF, 3},
+                 {QStringLiteral("Green"), QStringLiteral("700"), 0x00FF00, -1}};
     l.cells = {0, 1};
     l.quarters = {-1, -1, -1, 0, -1, -1, 1, -1};
     l.back = {{{0, 0, 1, 1, 0x0000FF}}};
@@ -433,20 +434,17 @@ TEST(ChartFile, ReadsEveryOlderHeadVersion)
 {
     const struct {
         int version;
-        size_t backStitches;   // BACK from version 3
-        int firstToX;          // doubled below version 6
-        bool quarters;         // QUAR from 4
-        bool title;            // TITL from 5
-        size_t knots;          // FRKN from 6
-        int32_t background;    // from 2
-        double grid;           // from 7
+        size_t backStitches; // BACK from version 3
+        int firstToX;        // doubled below version 6
+        bool quarters;       // QUAR from 4
+        bool title;          // TITL from 5
+        size_t knots;        // FRKN from 6
+        int32_t background;  // from 2
+        double grid;         // from 7
     } cases[] = {
-        {2, 0, 0, false, false, 0, 0x00F0F0F0, 0},
-        {3, 1, 2, false, false, 0, 0x00F0F0F0, 0},
-        {4, 1, 2, true, false, 0, 0x00F0F0F0, 0},
-        {5, 1, 2, true, true, 0, 0x00F0F0F0, 0},
-        {6, 1, 1, true, true, 1, 0x00F0F0F0, 0},
-        {7, 1, 1, true, true, 1, 0x00F0F0F0, 4.5},
+        {2, 0, 0, false, false, 0, 0x00F0F0F0, 0}, {3, 1, 2, false, false, 0, 0x00F0F0F0, 0},
+        {4, 1, 2, true, false, 0, 0x00F0F0F0, 0},  {5, 1, 2, true, true, 0, 0x00F0F0F0, 0},
+        {6, 1, 1, true, true, 1, 0x00F0F0F0, 0},   {7, 1, 1, true, true, 1, 0x00F0F0F0, 4.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);

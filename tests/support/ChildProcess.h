@@ -89,8 +89,7 @@ inline TChildOutcome finishChild(const TChild& child)
     }
     ::close(child.output);
     int status = 0;
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) { }
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, QString::fromUtf8(text)};
 }
 

@@ -33,7 +33,10 @@ struct CliUser : ::testing::Test {
         return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
     }
     // Installs the repository's shipped data for this user.
-    Run setup() { return run({QStringLiteral("setup"), QStringLiteral("--from"), QStringLiteral(TESSARO_SOURCE_DIR "/data")}); }
+    Run setup()
+    {
+        return run({QStringLiteral("setup"), QStringLiteral("--from"), QStringLiteral(TESSARO_SOURCE_DIR "/data")});
+    }
 };
 
 } // namespace tessaro::test

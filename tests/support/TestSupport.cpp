@@ -39,10 +39,7 @@ std::optional<QString> TScriptedPrompts::chooseOpenFileName(const QString& folde
     return n;
 }
 
-void TScriptedPrompts::showMessage(const QString& text)
-{
-    messages << text;
-}
+void TScriptedPrompts::showMessage(const QString& text) { messages << text; }
 
 void writeInstallerSettings(TSettingsStore& store, int maxColors)
 {

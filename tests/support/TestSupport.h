@@ -18,14 +18,14 @@ namespace tessaro::test {
 // Answers questions and dialogs from a script and records what was asked.
 class TScriptedPrompts : public TUserPrompts {
 public:
-    std::deque<TAnswer> answers;                         // for askYesNoCancel
-    QStringList saveNames; // for chooseSaveFileName; an empty name cancels
-    QStringList openNames; // for chooseOpenFileName; an empty name cancels
+    std::deque<TAnswer> answers; // for askYesNoCancel
+    QStringList saveNames;       // for chooseSaveFileName; an empty name cancels
+    QStringList openNames;       // for chooseOpenFileName; an empty name cancels
     QStringList questions, messages, saveFolders, saveProposals, openFolders;
 
     TAnswer askYesNoCancel(const QString& text) override;
-    std::optional<QString> chooseSaveFileName(const QString& folder, const QString& proposedName,
-                                              const QString& filter, const QString& defaultExtension) override;
+    std::optional<QString> chooseSaveFileName(const QString& folder, const QString& proposedName, const QString& filter,
+                                              const QString& defaultExtension) override;
     std::optional<QString> chooseOpenFileName(const QString& folder, const QString& filter) override;
     void showMessage(const QString& text) override;
 };

@@ -125,13 +125,17 @@ TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
     // The same choices on the command line.
     ASSERT_EQ(setup().code, 0);
     const QString chart = dir.filePath(QStringLiteral("meadow-cli.tsdp"));
-    const Run r = run({QStringLiteral("convert"), pictureFile, QStringLiteral("-o"), chart, QStringLiteral("--palette"),
-                       wizard.ComboPalettes->currentText(), QStringLiteral("--symbols"), wizard.symbolSetName(),
-                       QStringLiteral("--cells"), QStringLiteral("60"), QStringLiteral("--brightness"),
-                       QStringLiteral("12"), QStringLiteral("--saturation"), QStringLiteral("120"),
-                       QStringLiteral("--colors"), QStringLiteral("12"), QStringLiteral("--dither"),
-                       QStringLiteral("floyd-steinberg"), QStringLiteral("--intensity"), QStringLiteral("60"),
-                       QStringLiteral("--grid"), QString::number(wizard.gridTenths() / 10.0, 'f', 1)});
+    const Run r = run({QStringLiteral("convert"),      pictureFile,
+                       QStringLiteral("-o"),           chart,
+                       QStringLiteral("--palette"),    wizard.ComboPalettes->currentText(),
+                       QStringLiteral("--symbols"),    wizard.symbolSetName(),
+                       QStringLiteral("--cells"),      QStringLiteral("60"),
+                       QStringLiteral("--brightness"), QStringLiteral("12"),
+                       QStringLiteral("--saturation"), QStringLiteral("120"),
+                       QStringLiteral("--colors"),     QStringLiteral("12"),
+                       QStringLiteral("--dither"),     QStringLiteral("floyd-steinberg"),
+                       QStringLiteral("--intensity"),  QStringLiteral("60"),
+                       QStringLiteral("--grid"),       QString::number(wizard.gridTenths() / 10.0, 'f', 1)});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     TTsdFile saved;
     ReadTSD(saved, chart);

@@ -156,7 +156,8 @@ TEST_F(MainWindowCommands, SelectionOutlineMarches)
     const QImage shot = view().viewport()->grab().toImage();
     // The frame's corner handle is red.
     const qreal dpr = shot.devicePixelRatio(); // also on a high-DPI screen
-    EXPECT_EQ(QColor(shot.pixel(int(view().geometry().cellWidth * 10 * dpr), int(view().geometry().cellHeight * 10 * dpr))),
+    EXPECT_EQ(QColor(shot.pixel(int(view().geometry().cellWidth * 10 * dpr),
+                                int(view().geometry().cellHeight * 10 * dpr))),
               QColor(0xFF, 0, 0));
 }
 
@@ -342,11 +343,12 @@ TEST_F(MainWindowCommands, DialogsShowTheirCaptionsInFull)
 {
     for (const char* language : {"english.lang", "Deutsch.lang"}) {
         window->switchLanguage(QString::fromLatin1(language));
-        std::vector<std::pair<QString, QDialog*>> dialogs{
-            {QStringLiteral("new-image"), new TFNewImage(ws, window.get())},
-            {QStringLiteral("pattern-settings"), new TFTemplateSettings(ws, window.get())},
-            {QStringLiteral("insert"), new TFInsert(window.get())},
-            {QStringLiteral("about"), new TAboutBox(ws, window.get())}};
+        std::vector<std::pair<QString, QDialog*>> dialogs{{QStringLiteral("new-image"),
+                                                           new TFNewImage(ws, window.get())},
+                                                          {QStringLiteral("pattern-settings"),
+                                                           new TFTemplateSettings(ws, window.get())},
+                                                          {QStringLiteral("insert"), new TFInsert(window.get())},
+                                                          {QStringLiteral("about"), new TAboutBox(ws, window.get())}};
         for (auto& [name, dialog] : dialogs) {
             dialog->show();
             QApplication::processEvents();
@@ -364,7 +366,9 @@ TEST_F(MainWindowCommands, DialogsShowTheirCaptionsInFull)
             }
             const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
             if (!dir.isEmpty())
-                dialog->grab().save(QDir(dir).filePath(name + QLatin1Char('-') + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0) + QStringLiteral(".png")));
+                dialog->grab().save(QDir(dir).filePath(name + QLatin1Char('-')
+                                                       + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0)
+                                                       + QStringLiteral(".png")));
             delete dialog;
         }
     }

@@ -22,22 +22,36 @@ using namespace tessaro::test;
 namespace {
 
 // Commands a user reaches on the window without a dialog.
-const char* const kCommands[] = {"Undo",           "Redo",         "Cut",          "Copy",
-                                 "Paste",          "Merge",        "Rotate left",  "Rotate right",
-                                 "Mirror horizontal", "Mirror vertical", "Zoom in", "Zoom out",
-                                 "Show backstitches", "Highlight specific color", "Rectangle",
-                                 "Filled rectangle", "Circle", "Filled circle", "Corner round",
+const char* const kCommands[] = {"Undo",
+                                 "Redo",
+                                 "Cut",
+                                 "Copy",
+                                 "Paste",
+                                 "Merge",
+                                 "Rotate left",
+                                 "Rotate right",
+                                 "Mirror horizontal",
+                                 "Mirror vertical",
+                                 "Zoom in",
+                                 "Zoom out",
+                                 "Show backstitches",
+                                 "Highlight specific color",
+                                 "Rectangle",
+                                 "Filled rectangle",
+                                 "Circle",
+                                 "Filled circle",
+                                 "Corner round",
                                  "Corner sharp"};
-const TMode kModes[] = {modSelection, modCursor, modDraw,    modQDraw,     modErase,         modPipette,
-                        modFill,      modReplaceColor, modLine, modRectangle, modCircle, modInlineBorder,
-                        modOutlineBorder, modBackStitch, modOutline, modFrenchKnot, modRhode};
+const TMode kModes[] = {modSelection,     modCursor,       modDraw,    modQDraw,      modErase,  modPipette,
+                        modFill,          modReplaceColor, modLine,    modRectangle,  modCircle, modInlineBorder,
+                        modOutlineBorder, modBackStitch,   modOutline, modFrenchKnot, modRhode};
 
 struct SoakCase {
     unsigned seed;
     int events;
 };
 
-struct Soak : ::testing::TestWithParam<SoakCase> {};
+struct Soak : ::testing::TestWithParam<SoakCase> { };
 
 } // namespace
 
@@ -73,9 +87,7 @@ TEST_P(Soak, RandomEventsKeepUsageExactAndUndoRestoresTheStart)
     std::mt19937 rng(c.seed);
     auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     QWidget* canvas = window.view().viewport();
-    auto anywhere = [&] {
-        return QPoint(rnd(-20, canvas->width() + 20), rnd(-20, canvas->height() + 20));
-    };
+    auto anywhere = [&] { return QPoint(rnd(-20, canvas->width() + 20), rnd(-20, canvas->height() + 20)); };
     auto near = [&](QPoint p) { return p + QPoint(rnd(-40, 40), rnd(-40, 40)); };
     QTreeView* colours = window.colourPanel().findChild<QTreeView*>();
 

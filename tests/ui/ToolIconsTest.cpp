@@ -18,14 +18,13 @@ const QColor kOutline(0x37, 0x47, 0x4F);
 
 QImage render(TIcon id, int size, QIcon::Mode mode = QIcon::Normal)
 {
-    return toolIcon(id).pixmap(QSize(size, size), 1.0, mode).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    return toolIcon(id).pixmap(QSize(size, size), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 bool near(QRgb px, const QColor& c, int tolerance)
 {
-    return qAlpha(px) >= 200 && std::abs(qRed(px) - c.red()) <= tolerance &&
-           std::abs(qGreen(px) - c.green()) <= tolerance && std::abs(qBlue(px) - c.blue()) <= tolerance;
+    return qAlpha(px) >= 200 && std::abs(qRed(px) - c.red()) <= tolerance
+        && std::abs(qGreen(px) - c.green()) <= tolerance && std::abs(qBlue(px) - c.blue()) <= tolerance;
 }
 
 struct Census {
@@ -51,10 +50,7 @@ Census census(const QImage& img)
     return c;
 }
 
-std::string label(TIcon id, int size)
-{
-    return std::string(toolIconName(id)) + " at " + std::to_string(size) + " px";
-}
+std::string label(TIcon id, int size) { return std::string(toolIconName(id)) + " at " + std::to_string(size) + " px"; }
 
 // Every icon at the sizes a tool bar or menu asks for: drawn, outlined in the
 // shared dark colour, with the corners left clear for the button behind.
@@ -69,8 +65,8 @@ TEST(ToolIcons, EveryIconDrawsAtEverySize)
             const Census c = census(img);
             EXPECT_GE(c.opaque, size * size / 32) << label(id, size);
             EXPECT_GT(c.outline, 0) << label(id, size);
-            for (const QPoint& corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1),
-                                         QPoint(size - 1, size - 1)})
+            for (const QPoint& corner :
+                 {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
                 EXPECT_EQ(qAlpha(img.pixel(corner)), 0) << label(id, size);
         }
     }
@@ -102,8 +98,7 @@ TEST(ToolIcons, DrawsForTheDevicePixelRatio)
         const QPixmap hiDpi = toolIcon(id).pixmap(QSize(24, 24), 2.0);
         EXPECT_EQ(hiDpi.deviceIndependentSize(), QSizeF(24, 24)) << toolIconName(id);
         EXPECT_EQ(hiDpi.devicePixelRatio(), 2.0) << toolIconName(id);
-        EXPECT_EQ(hiDpi.toImage().convertToFormat(QImage::Format_ARGB32), render(id, 48))
-            << toolIconName(id);
+        EXPECT_EQ(hiDpi.toImage().convertToFormat(QImage::Format_ARGB32), render(id, 48)) << toolIconName(id);
 
         // Painted through QIcon::paint into a 2x image: the same pixels.
         QImage painted(48, 48, QImage::Format_ARGB32_Premultiplied);
@@ -183,8 +178,8 @@ int differing(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            n += std::abs(qRed(p) - qRed(q)) > 16 || std::abs(qGreen(p) - qGreen(q)) > 16 ||
-                 std::abs(qBlue(p) - qBlue(q)) > 16 || std::abs(qAlpha(p) - qAlpha(q)) > 16;
+            n += std::abs(qRed(p) - qRed(q)) > 16 || std::abs(qGreen(p) - qGreen(q)) > 16
+                || std::abs(qBlue(p) - qBlue(q)) > 16 || std::abs(qAlpha(p) - qAlpha(q)) > 16;
         }
     return n;
 }

@@ -44,7 +44,7 @@ TEST_F(Rendering, CellsQuartersAndTheGreyBeyondTheChart)
 {
     ed.updatePixel(1, 0, color(3), false);
     ed.updateQPixel(1, 3, color(5), false); // right half of cell (0, 1), lower quarter
-    show(10, QSize(200, 150), 2, 0);          // columns 2.. shown: cell (1, 0) is off screen
+    show(10, QSize(200, 150), 2, 0);        // columns 2.. shown: cell (1, 0) is off screen
     r->drawBitmapOnImage();
     EXPECT_EQ(px(r->baseBitmap(), 5, 5), kDefaultBackground);
     show(10);

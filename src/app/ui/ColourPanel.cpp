@@ -204,8 +204,8 @@ TColourPanel::TColourPanel(TWorkspace& ws, QWidget* parent)
 
 void TColourPanel::retranslate()
 {
-    static const char* const sorts[] = {TR_NOOP("by palette"), TR_NOOP("by name"), TR_NOOP("by number"),
-                                        TR_NOOP("by usage")};
+    static const char* const sorts[]
+        = {TR_NOOP("by palette"), TR_NOOP("by name"), TR_NOOP("by number"), TR_NOOP("by usage")};
     for (int i = 0; i < 4; ++i)
         ComboSort->setItemText(i, tessaro::tr(sorts[i]));
     RAllColors->setText(tessaro::tr("All colors"));

@@ -206,8 +206,7 @@ void TFMain::buildCommands()
     connect(MenuCut, &QAction::triggered, this,
             [this] { guarded([this] { ws_.Selection.cut(view_->geometry().backStitchesVisible); }); });
     MenuCopy = addCommand(TR_NOOP("Copy"), TIcon::Copy, QKeySequence(Qt::CTRL | Qt::Key_C));
-    connect(MenuCopy, &QAction::triggered, this,
-            [this] { ws_.Selection.copy(view_->geometry().backStitchesVisible); });
+    connect(MenuCopy, &QAction::triggered, this, [this] { ws_.Selection.copy(view_->geometry().backStitchesVisible); });
     MenuPaste = addCommand(TR_NOOP("Paste"), TIcon::Paste, QKeySequence(Qt::CTRL | Qt::Key_V));
     connect(MenuPaste, &QAction::triggered, this, &TFMain::paste);
     MenuMerge = addCommand(TR_NOOP("Merge"), TIcon::Merge, QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -261,9 +260,9 @@ void TFMain::buildCommands()
     connect(f1, &QShortcut::activated, this, &TFMain::openHelp);
 
     // Commands whose windows come with later parts of the program stay off.
-    for (QAction* later : {MenuPrint, MenuAddToLibrary, MenuWizzard, MenuRealPreview, Library1,
-                           Characterseditor1, MenuChangecharacter, MenuCMYKcolors, MenuNewPalette, MenuEditPalette,
-                           Rhodeseditor1, Options1, MenuCheckForUpdates})
+    for (QAction* later :
+         {MenuPrint, MenuAddToLibrary, MenuWizzard, MenuRealPreview, Library1, Characterseditor1, MenuChangecharacter,
+          MenuCMYKcolors, MenuNewPalette, MenuEditPalette, Rhodeseditor1, Options1, MenuCheckForUpdates})
         later->setProperty("later", true);
 
     // --- tools ------------------------------------------------------------------
@@ -570,8 +569,8 @@ void TFMain::buildStatusBar()
     statusSymbols_ = new QLabel(this);
     statusPalette_ = new QLabel(this);
     statusUsed_ = new QLabel(this);
-    const std::pair<QLabel*, int> panels[] = {{statusPosition_, 100}, {statusSymbols_, 260}, {statusPalette_, 200},
-                                              {statusUsed_, 190}};
+    const std::pair<QLabel*, int> panels[]
+        = {{statusPosition_, 100}, {statusSymbols_, 260}, {statusPalette_, 200}, {statusUsed_, 190}};
     for (const auto& [label, width] : panels) {
         label->setMinimumWidth(width);
         statusBar()->addWidget(label);
@@ -656,9 +655,9 @@ void TFMain::ChangeProjectToMerivan()
     modeButtons_[modDraw]->setToolTip(tessaro::tr("Draw Pixel"));
     // This product draws cells only: the cross-stitch commands stay hidden
     // (charts that hold such stitches still show and keep them).
-    for (QAction* a : {MenuRealPreview, Rhodeseditor1, modeButtons_[modRhode], modeButtons_[modQDraw],
-                       modeButtons_[modFrenchKnot], modeButtons_[modBackStitch], modeButtons_[modOutline],
-                       ButtonBackStitch})
+    for (QAction* a :
+         {MenuRealPreview, Rhodeseditor1, modeButtons_[modRhode], modeButtons_[modQDraw], modeButtons_[modFrenchKnot],
+          modeButtons_[modBackStitch], modeButtons_[modOutline], ButtonBackStitch})
         a->setVisible(false);
 }
 
@@ -678,9 +677,9 @@ void TFMain::ResetGUI()
     colourPanel_->resetGUI();
     if (tools_->mode() != modDraw)
         tools_->SetMode(modDraw);
-    for (QAction* a : {MenuSave, MenuSaveAs, MenuPrint, MenuCut, MenuCopy, MenuPaste, MenuMerge, MenuWizzard, Undo1,
-                       Redo1, ButtonRotateLeft, ButtonRotateRight, ButtonMirrorHorz, ButtonMirrorVert,
-                       MenuPatternSettings})
+    for (QAction* a :
+         {MenuSave, MenuSaveAs, MenuPrint, MenuCut, MenuCopy, MenuPaste, MenuMerge, MenuWizzard, Undo1, Redo1,
+          ButtonRotateLeft, ButtonRotateRight, ButtonMirrorHorz, ButtonMirrorVert, MenuPatternSettings})
         a->setEnabled(false);
     for (const auto& [mode, button] : modeButtons_)
         button->setEnabled(false);
@@ -885,8 +884,7 @@ bool TFMain::eventFilter(QObject* watched, QEvent* e)
 {
     // The window sees Esc and Enter before its controls: Esc ends a chain or
     // drops a floating picture, Enter merges it, wherever the focus is.
-    if (e->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this) {
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
         const Qt::Key key = Qt::Key(static_cast<QKeyEvent*>(e)->key());
         if ((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) && tools_->keyPress(key))
             return true;

@@ -20,8 +20,7 @@ TMiddleClickPaste::TMiddleClickPaste(QObject* parent)
 bool TMiddleClickPaste::eventFilter(QObject* watched, QEvent* e)
 {
     const QEvent::Type type = e->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
-        && type != QEvent::MouseButtonDblClick)
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(e);
     if (mouse->button() != Qt::MiddleButton)

@@ -14,10 +14,7 @@
 #include <iterator>
 #include <memory>
 
-static void initIconResources()
-{
-    Q_INIT_RESOURCE(icons);
-}
+static void initIconResources() { Q_INIT_RESOURCE(icons); }
 
 namespace tessaro {
 
@@ -106,28 +103,74 @@ struct CursorArt {
 };
 
 const CursorArt kCursors[] = {
-    {1, "draw", {2, 27}}, {2, "pipette", {2, 27}}, {3, "move", {15, 15}},
-    {4, "fill", {25, 27}}, {6, "erase", {5, 25}},
+    {1, "draw", {2, 27}}, {2, "pipette", {2, 27}}, {3, "move", {15, 15}}, {4, "fill", {25, 27}}, {6, "erase", {5, 25}},
 };
 
 } // namespace
 
 const char* toolIconName(TIcon id)
 {
-    static constexpr const char* kNames[] = {
-        "NewChart",      "ConvertPicture",  "Open",         "Save",          "SaveAs",
-        "Print",         "Undo",            "Redo",         "Cut",           "Copy",
-        "Paste",         "Merge",           "ViewNone",     "ViewGrid",      "ViewSymbols",
-        "ViewGridAndSymbols", "Selection",  "Cursor",       "Draw",          "Pen1",
-        "Pen2",          "Pen3",            "Pen4",         "Erase",         "Pipette",
-        "Fill",          "ChangeColor",     "Highlight",    "Line",          "Rectangle",
-        "FilledRectangle", "Circle",        "FilledCircle", "EmptyShape",    "FilledShape",
-        "InlineBorder",  "OutlineBorder",   "CornerRound",  "CornerSharp",   "Insert",
-        "Text",          "RotateLeft",      "RotateRight",  "MirrorHorizontal", "MirrorVertical",
-        "ZoomIn",        "ZoomOut",         "Shadow",       "PatternSettings", "Options",
-        "Palette",       "PaletteOpen",     "Library",      "RealPreview",   "QuarterStitch",
-        "BackStitch",    "KnotStitch",      "RhodesStitch", "Outline",       "Help",
-        "AppIcon"};
+    static constexpr const char* kNames[] = {"NewChart",
+                                             "ConvertPicture",
+                                             "Open",
+                                             "Save",
+                                             "SaveAs",
+                                             "Print",
+                                             "Undo",
+                                             "Redo",
+                                             "Cut",
+                                             "Copy",
+                                             "Paste",
+                                             "Merge",
+                                             "ViewNone",
+                                             "ViewGrid",
+                                             "ViewSymbols",
+                                             "ViewGridAndSymbols",
+                                             "Selection",
+                                             "Cursor",
+                                             "Draw",
+                                             "Pen1",
+                                             "Pen2",
+                                             "Pen3",
+                                             "Pen4",
+                                             "Erase",
+                                             "Pipette",
+                                             "Fill",
+                                             "ChangeColor",
+                                             "Highlight",
+                                             "Line",
+                                             "Rectangle",
+                                             "FilledRectangle",
+                                             "Circle",
+                                             "FilledCircle",
+                                             "EmptyShape",
+                                             "FilledShape",
+                                             "InlineBorder",
+                                             "OutlineBorder",
+                                             "CornerRound",
+                                             "CornerSharp",
+                                             "Insert",
+                                             "Text",
+                                             "RotateLeft",
+                                             "RotateRight",
+                                             "MirrorHorizontal",
+                                             "MirrorVertical",
+                                             "ZoomIn",
+                                             "ZoomOut",
+                                             "Shadow",
+                                             "PatternSettings",
+                                             "Options",
+                                             "Palette",
+                                             "PaletteOpen",
+                                             "Library",
+                                             "RealPreview",
+                                             "QuarterStitch",
+                                             "BackStitch",
+                                             "KnotStitch",
+                                             "RhodesStitch",
+                                             "Outline",
+                                             "Help",
+                                             "AppIcon"};
     static_assert(std::size(kNames) == kToolIconCount, "one name for each icon");
     const int i = int(id);
     return i >= 0 && i < kToolIconCount ? kNames[i] : "";
@@ -145,10 +188,7 @@ QString toolIconFile(TIcon id)
     return file + QLatin1String(".svg");
 }
 
-QIcon toolIcon(TIcon id)
-{
-    return QIcon(new ToolIconEngine(id, loadSvg(toolIconFile(id))));
-}
+QIcon toolIcon(TIcon id) { return QIcon(new ToolIconEngine(id, loadSvg(toolIconFile(id)))); }
 
 void paintToolIcon(QPainter& p, const QRectF& r, TIcon id, bool disabled)
 {
@@ -160,9 +200,8 @@ QCursor toolCursor(int n)
     for (const CursorArt& c : kCursors) {
         if (c.n != n)
             continue;
-        const qreal dpr = qGuiApp && QGuiApplication::primaryScreen()
-                              ? QGuiApplication::primaryScreen()->devicePixelRatio()
-                              : 1.0;
+        const qreal dpr
+            = qGuiApp && QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
         constexpr int kSide = 32;
         const TSvg svg = loadSvg(QStringLiteral(":/icons/cursors/%1.svg").arg(QLatin1String(c.file)));
         QImage img = render(*svg, (QSizeF(kSide, kSide) * dpr).toSize());

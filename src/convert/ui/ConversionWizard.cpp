@@ -268,9 +268,9 @@ QWidget* TFWizzard::buildAdjustmentPage()
     TrackBarWizBrightness = slider(Qt::Horizontal, -255, 255, 0, page);
     TrackBarWizContrast = slider(Qt::Horizontal, 0, 255, 100, page);
     TrackBarWizSaturation = slider(Qt::Horizontal, 0, 255, 100, page);
-    for (auto [caption, s] : {std::pair{TR_NOOP("Brightness"), TrackBarWizBrightness},
-                              std::pair{TR_NOOP("Contrast"), TrackBarWizContrast},
-                              std::pair{TR_NOOP("Saturation"), TrackBarWizSaturation}}) {
+    for (auto [caption, s] :
+         {std::pair{TR_NOOP("Brightness"), TrackBarWizBrightness}, std::pair{TR_NOOP("Contrast"), TrackBarWizContrast},
+          std::pair{TR_NOOP("Saturation"), TrackBarWizSaturation}}) {
         auto* value = new QLabel(QString::number(s->value()));
         value->setMinimumWidth(32);
         auto* row = new QHBoxLayout;
@@ -494,8 +494,9 @@ void TFWizzard::ChangeZoomFactor(double z)
 void TFWizzard::SetRubberFull()
 {
     Timer3.stop();
-    conv_.SelectionRect = tessaro::SetRubberFull(conv_.OriginalBitmap.size(), FZoomFactor, RbWizFormatFixed->isChecked(),
-                                                 JvSpinWizXmm->value(), JvSpinWizYmm->value());
+    conv_.SelectionRect
+        = tessaro::SetRubberFull(conv_.OriginalBitmap.size(), FZoomFactor, RbWizFormatFixed->isChecked(),
+                                 JvSpinWizXmm->value(), JvSpinWizYmm->value());
     const TFloatRect& s = conv_.SelectionRect;
     ImageSelection->setBand({s.Left * FZoomFactor, s.Top * FZoomFactor, s.Right * FZoomFactor, s.Bottom * FZoomFactor});
     showSelectionSize();
@@ -536,11 +537,12 @@ void TFWizzard::applyAdjustments()
 {
     if (applying_ || conv_.preAdjustmentsBitmap.isNull())
         return;
-    if (!guarded([this] {
-            conv_.applyAdjustments(TrackBarWizBrightness->value(), TrackBarWizContrast->value(),
-                                   TrackBarWizSaturation->value());
-        },
-                 true))
+    if (!guarded(
+            [this] {
+                conv_.applyAdjustments(TrackBarWizBrightness->value(), TrackBarWizContrast->value(),
+                                       TrackBarWizSaturation->value());
+            },
+            true))
         return;
     ImageAdjustment->setPicture(conv_.ImageAdjustment);
     conv_.step4enabled = false; // the colours must be mapped again
@@ -625,7 +627,8 @@ void TFWizzard::ComboPalettesChange()
     conv_.requestedColors = UpDownMaxColors->value();
     conv_.method = TDitheringMethod(std::clamp(ComboBoxDithering->currentIndex(), 0, 4));
     conv_.intensity = GaugeBarDithLevel->value();
-    guarded([&] { conv_.ComboPalettesChange(*palette, ComboPalettes->currentText(), int(symbols->characters.size())); });
+    guarded(
+        [&] { conv_.ComboPalettesChange(*palette, ComboPalettes->currentText(), int(symbols->characters.size())); });
     showColorResult();
 }
 
@@ -687,8 +690,7 @@ QString TFWizzard::symbolSetName() const { return ComboSymbols->currentText(); }
 void TFWizzard::openHelp()
 {
     const QString page = QDir(stitch_.HelpFile).filePath(QStringLiteral("picture-to-chart.html"));
-    if (stitch_.HelpFile.isEmpty() || !QFileInfo::exists(page)
-        || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+    if (stitch_.HelpFile.isEmpty() || !QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
         QMessageBox::information(this, tessaro::tr("Warning"), tessaro::tr("The help file was not found."));
 }
 

@@ -104,8 +104,7 @@ void TSelectionPictureView::mouseMoveEvent(QMouseEvent* e)
         setCursor(hit ? TSelectionFrameDrag::cursorShape(*hit) : Qt::ArrowCursor);
         return;
     }
-    const TFloatRect n =
-        draggedRect(startBand_, drag_, e->position().x() - start_.x(), e->position().y() - start_.y());
+    const TFloatRect n = draggedRect(startBand_, drag_, e->position().x() - start_.x(), e->position().y() - start_.y());
     // A side never passes the opposite one.
     if (n.Right - n.Left < 2 || n.Bottom - n.Top < 2)
         return;
@@ -116,9 +115,6 @@ void TSelectionPictureView::mouseMoveEvent(QMouseEvent* e)
     emit bandChanged();
 }
 
-void TSelectionPictureView::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging_ = false;
-}
+void TSelectionPictureView::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
 } // namespace tessaro

@@ -24,7 +24,8 @@ protected:
 // Palette names as the drop-downs list them: sorted by code unit.
 inline std::vector<QString> sortedOrdinal(std::vector<QString> names)
 {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
     return names;
 }
 

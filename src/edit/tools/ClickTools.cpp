@@ -197,9 +197,6 @@ void TInsertTool::press(const TPointerEvent& e)
     }
 }
 
-void TInsertTool::release(const TPointerEvent&)
-{
-    host.switchTo(host.interruptedMode());
-}
+void TInsertTool::release(const TPointerEvent&) { host.switchTo(host.interruptedMode()); }
 
 } // namespace tessaro

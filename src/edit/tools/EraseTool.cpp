@@ -9,16 +9,10 @@ namespace tessaro {
 namespace {
 
 // A lattice node in chart pixels (the product first, then halved).
-TPoint nodePixels(TPoint node, const TViewGeometry& g)
-{
-    return {node.x * g.cellWidth / 2, node.y * g.cellHeight / 2};
-}
+TPoint nodePixels(TPoint node, const TViewGeometry& g) { return {node.x * g.cellWidth / 2, node.y * g.cellHeight / 2}; }
 
 // The pointer's box for the stitch hit tests: 2 pixels each way.
-TClipRect pointerBox(TPoint p)
-{
-    return {p.x - 2, p.y - 2, p.x + 2, p.y + 2};
-}
+TClipRect pointerBox(TPoint p) { return {p.x - 2, p.y - 2, p.x + 2, p.y + 2}; }
 
 } // namespace
 
@@ -183,9 +177,6 @@ void TEraseTool::drag(const TPointerEvent& e)
     }
 }
 
-void TEraseTool::release(const TPointerEvent&)
-{
-    finishStroke();
-}
+void TEraseTool::release(const TPointerEvent&) { finishStroke(); }
 
 } // namespace tessaro

@@ -32,10 +32,7 @@ void TPenTool::move(const TPointerEvent& e)
         paint(e);
 }
 
-void TPenTool::release(const TPointerEvent&)
-{
-    finishStroke();
-}
+void TPenTool::release(const TPointerEvent&) { finishStroke(); }
 
 void TPenTool::interrupt()
 {

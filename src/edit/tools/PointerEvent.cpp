@@ -7,10 +7,7 @@ namespace tessaro {
 namespace {
 
 // Half a cell on screen; never 0, so the smallest knitting zoom still works.
-int half(int size)
-{
-    return std::max(1, size / 2);
-}
+int half(int size) { return std::max(1, size / 2); }
 
 } // namespace
 

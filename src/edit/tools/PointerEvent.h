@@ -14,10 +14,7 @@ TPoint quarterAt(int x, int y, const TViewGeometry& g);
 TPoint nodeAt(int x, int y, const TViewGeometry& g);
 
 // Quarter k of a cell: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
-inline TPoint quarterOf(TPoint cell, int k)
-{
-    return {2 * cell.x + (k & 1), 2 * cell.y + (k >> 1)};
-}
+inline TPoint quarterOf(TPoint cell, int k) { return {2 * cell.x + (k & 1), 2 * cell.y + (k >> 1)}; }
 
 // One press, move or release as the tools see it: where the pointer is in view
 // pixels (exact for the selection frame, whole pixels for the chart) and where

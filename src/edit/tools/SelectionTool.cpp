@@ -37,15 +37,9 @@ TSelectionTool::TSelectionTool(TEditContext& ctx, TToolHost& host)
     });
 }
 
-TSelectionTool::~TSelectionTool()
-{
-    QObject::disconnect(fFrameWatch);
-}
+TSelectionTool::~TSelectionTool() { QObject::disconnect(fFrameWatch); }
 
-void TSelectionTool::enter()
-{
-    ctx.Selection.createSelection(host.lastGeometry());
-}
+void TSelectionTool::enter() { ctx.Selection.createSelection(host.lastGeometry()); }
 
 void TSelectionTool::leave()
 {

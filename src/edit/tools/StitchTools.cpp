@@ -92,9 +92,6 @@ void TRhodesTool::press(const TPointerEvent& e)
     ctx.Actions->actionDrawRhode(placed);
 }
 
-void TRhodesTool::preview(const TPointerEvent& e)
-{
-    host.showPreview({}, placedSegments(e.node()));
-}
+void TRhodesTool::preview(const TPointerEvent& e) { host.showPreview({}, placedSegments(e.node())); }
 
 } // namespace tessaro

@@ -13,41 +13,23 @@ TTool::TTool(TEditContext& context, TToolHost& h)
 {
 }
 
-void TTool::press(const TPointerEvent&) {}
+void TTool::press(const TPointerEvent&) { }
 
-void TTool::move(const TPointerEvent& e)
-{
-    host.showPosition(e.cell());
-}
+void TTool::move(const TPointerEvent& e) { host.showPosition(e.cell()); }
 
-void TTool::release(const TPointerEvent&) {}
+void TTool::release(const TPointerEvent&) { }
 
-bool TTool::key(Qt::Key)
-{
-    return false;
-}
+bool TTool::key(Qt::Key) { return false; }
 
-void TTool::preview(const TPointerEvent&) {}
+void TTool::preview(const TPointerEvent&) { }
 
-uint32_t TTool::background() const
-{
-    return ctx.Stitch->BackGroundColor;
-}
+uint32_t TTool::background() const { return ctx.Stitch->BackGroundColor; }
 
-uint32_t TTool::drawColor() const
-{
-    return ctx.Stitch->drawcolor();
-}
+uint32_t TTool::drawColor() const { return ctx.Stitch->drawcolor(); }
 
-int TTool::penSize() const
-{
-    return ctx.Stitch->pensize();
-}
+int TTool::penSize() const { return ctx.Stitch->pensize(); }
 
-TPattern& TTool::pattern() const
-{
-    return ctx.Pattern;
-}
+TPattern& TTool::pattern() const { return ctx.Pattern; }
 
 bool TTool::nodeInside(TPoint node) const
 {

@@ -49,8 +49,8 @@ public:
     TTool& operator=(const TTool&) = delete;
 
     // The tool was chosen; another one was (a stroke under way stays, recorded).
-    virtual void enter() {}
-    virtual void leave() {}
+    virtual void enter() { }
+    virtual void leave() { }
 
     virtual void press(const TPointerEvent& e);
     // Tells the status bar where the pointer is; a tool that works while the
@@ -61,10 +61,10 @@ public:
     virtual bool key(Qt::Key key);
 
     // The chart was replaced: whatever was under way belonged to the old one.
-    virtual void cancel() {}
+    virtual void cancel() { }
     // No symbol was left for a colour mid-gesture: what the gesture did stays,
     // recorded; a gesture that did nothing leaves no step.
-    virtual void interrupt() {}
+    virtual void interrupt() { }
 
     // Brings the preview up to date after a press or a move; most tools show none.
     virtual void preview(const TPointerEvent& e);

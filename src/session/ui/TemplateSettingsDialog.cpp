@@ -58,8 +58,7 @@ TFTemplateSettings::TFTemplateSettings(TWorkspace& ws, QWidget* parent)
     backgroundButton_ = new QPushButton(this);
     backgroundButton_->setFixedSize(60, 24);
     connect(backgroundButton_, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(qColorOf(background_),
-                                                this);
+        const QColor c = QColorDialog::getColor(qColorOf(background_), this);
         if (c.isValid()) {
             background_ = makeColorKey(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
             showBackground();

@@ -34,7 +34,8 @@ TChartView::TChartView(TEditContext& ws, TToolController& tools, QWidget* parent
     });
     connect(&p, &TPattern::quartersChanged, this, [this, cellsOnScreen](const QRect& q) {
         renderer_->updateQuarters(q);
-        viewport()->update(cellsOnScreen(QRect(QPoint(q.left() / 2, q.top() / 2), QPoint(q.right() / 2, q.bottom() / 2))));
+        viewport()->update(
+            cellsOnScreen(QRect(QPoint(q.left() / 2, q.top() / 2), QPoint(q.right() / 2, q.bottom() / 2))));
     });
     connect(&p, &TPattern::stitchesChanged, this, [this] {
         renderer_->drawBitmapOnImage(); // knots live on the base bitmap
@@ -78,10 +79,7 @@ const std::vector<int>& TChartView::zoomSteps()
     return steps;
 }
 
-QString TChartView::zoomText(int zoom)
-{
-    return QString::number(std::lround(zoom / 4.0 * 100)) + QLatin1Char('%');
-}
+QString TChartView::zoomText(int zoom) { return QString::number(std::lround(zoom / 4.0 * 100)) + QLatin1Char('%'); }
 
 TViewGeometry TChartView::geometry() const
 {
@@ -192,10 +190,7 @@ void TChartView::paintEvent(QPaintEvent* e)
     paintSelection(p, e->rect());
 }
 
-TFloatRect TChartView::frameRect() const
-{
-    return tessaro::frameGeometry(ws_.Selection.SelectionRect(), geometry());
-}
+TFloatRect TChartView::frameRect() const { return tessaro::frameGeometry(ws_.Selection.SelectionRect(), geometry()); }
 
 namespace {
 
@@ -227,8 +222,8 @@ void TChartView::paintSelection(QPainter& p, const QRect& exposed)
     const TFloatRect f = frameRect();
     const TViewGeometry g = geometry();
     if (ws_.Selection.isFloating() && ws_.Selection.clipboard())
-        paintFloatingPicture(p, *ws_.Selection.clipboard(), QPoint(int(f.Left), int(f.Top)), g.cellWidth,
-                             g.cellHeight, exposed);
+        paintFloatingPicture(p, *ws_.Selection.clipboard(), QPoint(int(f.Left), int(f.Top)), g.cellWidth, g.cellHeight,
+                             exposed);
 
     // The marching outline: the phase's pattern of white and black pixels runs
     // round the frame clockwise from its top-left corner.
@@ -313,17 +308,11 @@ void TChartView::resizeEvent(QResizeEvent* e)
     applyState();
 }
 
-void TChartView::scrollContentsBy(int, int)
-{
-    applyState();
-}
+void TChartView::scrollContentsBy(int, int) { applyState(); }
 
 // The pointer goes to the tools as it is; the selection tool takes the frame's
 // drags itself.
-void TChartView::mousePressEvent(QMouseEvent* e)
-{
-    tools_.press(e->position(), geometry());
-}
+void TChartView::mousePressEvent(QMouseEvent* e) { tools_.press(e->position(), geometry()); }
 
 void TChartView::mouseMoveEvent(QMouseEvent* e)
 {

@@ -42,8 +42,8 @@ public:
     void drawPath(const QPainterPath& path) override
     {
         const QTransform& t = transform_;
-        const bool square = (qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21())) ||
-                            (qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22()));
+        const bool square
+            = (qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21())) || (qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22()));
         QPen pen = pen_;
         const bool stroked = pen.style() != Qt::NoPen && pen.brush().style() != Qt::NoBrush;
         int width = 0;
@@ -120,9 +120,8 @@ private:
                 if (from.width() > 0 && from.height() > 0 && to.width() >= 1 && to.height() >= 1)
                     for (int i = a; i < b; ++i) {
                         const QPointF p = path.elementAt(i);
-                        path.setElementPositionAt(
-                            i, to.left() + (p.x() - from.left()) * to.width() / from.width(),
-                            to.top() + (p.y() - from.top()) * to.height() / from.height());
+                        path.setElementPositionAt(i, to.left() + (p.x() - from.left()) * to.width() / from.width(),
+                                                  to.top() + (p.y() - from.top()) * to.height() / from.height());
                     }
             } else {
                 // A corner moves across the edges it shares with a straight
