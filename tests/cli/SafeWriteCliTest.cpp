@@ -9,7 +9,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
-#include <ranges>
 #include <sys/resource.h>
 
 using namespace tessaro::test;
@@ -94,7 +93,7 @@ TEST_F(SafeWriteCli, CommandsOutOfSpaceSaySoAndKeepThePreviousFiles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& name : filesBelow(out) | std::views::keys)
+        for (const auto& [name, bytes] : filesBelow(out))
             QFile::remove(out + QLatin1Char('/') + name);
         for (const QString& name : c.files) {
             QFile f(out + QLatin1Char('/') + name);
