@@ -21,8 +21,7 @@ QString TCharacters::notEnoughSymbolsMessage() const
 {
     return tr("Application can not keep working with current settings of symbols, palette, character mapping mode.")
         + QLatin1Char('\n')
-        + tr("If amount of available symbols < amount of available colors, only Dynamic Mapping of Symbols Mode should "
-             "be used.")
+        + tr("If amount of available symbols < amount of available colors, only Dynamic Mapping of Symbols Mode should be used.")
         + QLatin1Char('\n')
         + tr("However, we strongly suggest to only use our Standard Art Symbols for maximum number of colors.");
 }

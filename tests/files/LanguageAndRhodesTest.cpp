@@ -114,11 +114,11 @@ TEST(RhodesLibrary, SaveLoadAppendsAndKeepsEverything)
     const struct {
         const char* content;
         const char* message;
-    } bad[] = {{"<rhodes><rhode name=\"a\" width=\"x\" height=\"1\"/></rhodes>", "width"},
-               {"<rhodes><rhode name=\"a\" width=\"1\" height=\"1\"><stitches><stitch "
-                "fromx=\"1\"/></stitches></rhode></rhodes>",
-                "fromy"},
-               {"<rhodes><rhode", "line"}};
+    } bad[] = {
+        {"<rhodes><rhode name=\"a\" width=\"x\" height=\"1\"/></rhodes>", "width"},
+        {"<rhodes><rhode name=\"a\" width=\"1\" height=\"1\"><stitches><stitch fromx=\"1\"/></stitches></rhode></rhodes>",
+         "fromy"},
+        {"<rhodes><rhode", "line"}};
     for (const auto& b : bad) {
         writeFile(file, b.content);
         std::vector<TRhode> l;
