@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -72,6 +73,16 @@ inline void expectLineError(const EFileError& e, const QString& fileName, qsizet
     const qsizetype n = match.captured(1).toLongLong();
     if (n < 1 || n > lastLine)
         fault("the message names a line outside the file", m + QStringLiteral(" (last line %1)").arg(lastLine));
+}
+
+// A headless GUI application for the whole run: picture plugins and the
+// program's fonts need one.
+inline void startHeadlessGuiApplication(char* program)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char* args[] = {program, nullptr};
+    static QGuiApplication app(argc, args);
 }
 
 } // namespace tessaro::fuzz

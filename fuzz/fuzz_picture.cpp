@@ -34,11 +34,7 @@ QString sizeText(const QSize& s) { return QStringLiteral("%1 x %2").arg(s.width(
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
-    // The image readers come as plugins of a (headless) GUI application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char* args[] = {(*argv)[0], nullptr};
-    static QGuiApplication app(argc, args);
+    startHeadlessGuiApplication((*argv)[0]);
     return 0;
 }
 

@@ -196,11 +196,7 @@ TLoaded loaded(TWorkspace& ws)
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
-    // Symbols are drawn with the program's fonts: a headless GUI application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char* args[] = {(*argv)[0], nullptr};
-    static QGuiApplication app(argc, args);
+    startHeadlessGuiApplication((*argv)[0]);
     return 0;
 }
 

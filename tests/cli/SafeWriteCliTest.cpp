@@ -1,4 +1,5 @@
 #include "support/CliUser.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,18 +15,6 @@
 using namespace tessaro::test;
 
 namespace {
-
-std::map<QString, QByteArray> filesBelow(const QString& folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        f.open(QIODevice::ReadOnly);
-        files[QDir(folder).relativeFilePath(f.fileName())] = f.readAll();
-    }
-    return files;
-}
 
 struct SafeWriteCli : CliUser {
     QString picture, chart, out;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTest>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +54,28 @@ QString leaveAsCrashed(const TRecovery& r, const QString& folder)
     EXPECT_TRUE(QFileInfo::exists(stem + QStringLiteral(".lock")));
     return stem;
 }
+
+// A program that changed a chart and then crashed, leaving its copy behind;
+// the program of `running` is still up and has its own copy.
+struct TCrashedSession {
+    TWorkspaceFixture before;
+    QString folder;
+    std::unique_ptr<TRecovery> running;
+    QString orphanStem;
+
+    explicit TCrashedSession(int seed, const std::function<void(TWorkspaceFixture&)>& change = {})
+    {
+        before.newChart(12, 9);
+        scribble(before, seed);
+        if (change)
+            change(before);
+        folder = before.path(QStringLiteral("Recovery/"));
+        running = std::make_unique<TRecovery>(*before.ws, folder);
+        running->writeNow();
+        running->waitForWrite();
+        orphanStem = leaveAsCrashed(*running, folder);
+    }
+};
 
 } // namespace
 
@@ -117,17 +141,12 @@ TEST(Recovery, LargeChangeIsCopiedSoonWithoutWaitingForThePeriod)
 
 TEST(Recovery, CrashedSessionIsOfferedAndRestoredWithItsGhostAndName)
 {
-    TWorkspaceFixture before;
-    before.newChart(12, 9);
-    scribble(before, 5);
     QImage ghost(24, 18, QImage::Format_ARGB32);
     ghost.fill(qRgb(200, 30, 40));
-    before.pattern().setGhostBitmap(ghost);
-    const QString folder = before.path(QStringLiteral("Recovery/"));
-    TRecovery crashed(*before.ws, folder);
-    crashed.writeNow();
-    crashed.waitForWrite();
-    const QString orphanStem = leaveAsCrashed(crashed, folder);
+    TCrashedSession session(5, [&](TWorkspaceFixture& f) { f.pattern().setGhostBitmap(ghost); });
+    TWorkspaceFixture& before = session.before;
+    const QString& folder = session.folder;
+    const QString& orphanStem = session.orphanStem;
     const TChartSnapshot expected = chartSnapshot(*before.ws);
 
     // The next start: the copy of the program still running is not offered,
@@ -164,14 +183,9 @@ TEST(Recovery, CrashedSessionIsOfferedAndRestoredWithItsGhostAndName)
 
 TEST(Recovery, CancelKeepsTheCopyForLaterAndNoRemovesIt)
 {
-    TWorkspaceFixture before;
-    before.newChart(8, 8);
-    scribble(before, 6);
-    const QString folder = before.path(QStringLiteral("Recovery/"));
-    TRecovery crashed(*before.ws, folder);
-    crashed.writeNow();
-    crashed.waitForWrite();
-    const QString orphanStem = leaveAsCrashed(crashed, folder);
+    TCrashedSession session(6);
+    const QString& folder = session.folder;
+    const QString& orphanStem = session.orphanStem;
 
     TWorkspaceFixture after;
     after.newChart(4, 4);
@@ -193,14 +207,9 @@ TEST(Recovery, CancelKeepsTheCopyForLaterAndNoRemovesIt)
 
 TEST(Recovery, DamagedCopyIsReportedAndKept)
 {
-    TWorkspaceFixture before;
-    before.newChart(8, 8);
-    scribble(before, 7);
-    const QString folder = before.path(QStringLiteral("Recovery/"));
-    TRecovery crashed(*before.ws, folder);
-    crashed.writeNow();
-    crashed.waitForWrite();
-    const QString orphanStem = leaveAsCrashed(crashed, folder);
+    TCrashedSession session(7);
+    const QString& folder = session.folder;
+    const QString& orphanStem = session.orphanStem;
     {
         QFile f(orphanStem + QStringLiteral(".tsdp"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

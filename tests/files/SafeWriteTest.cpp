@@ -29,19 +29,6 @@ using namespace tessaro::test;
 
 namespace {
 
-// Every file below a folder (hidden ones too) with its bytes.
-std::map<QString, QByteArray> filesBelow(const QString& folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        f.open(QIODevice::ReadOnly);
-        files[QDir(folder).relativeFilePath(f.fileName())] = f.readAll();
-    }
-    return files;
-}
-
 void putFile(const QString& name, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(name).absolutePath());

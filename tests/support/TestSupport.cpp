@@ -3,11 +3,26 @@
 #include "core/ColorUsage.h"
 #include "setup/UserInstall.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
 namespace tessaro::test {
+
+std::map<QString, QByteArray> filesBelow(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        f.open(QIODevice::ReadOnly);
+        files[QDir(folder).relativeFilePath(f.fileName())] = f.readAll();
+    }
+    return files;
+}
 
 TUserPrompts::TAnswer TScriptedPrompts::askYesNoCancel(const QString& text)
 {

@@ -10,10 +10,14 @@
 #include <vector>
 #include <QTemporaryDir>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
 namespace tessaro::test {
+
+// Every file below a folder (hidden ones too) with its bytes, by relative name.
+std::map<QString, QByteArray> filesBelow(const QString& folder);
 
 // Answers questions and dialogs from a script and records what was asked.
 class TScriptedPrompts : public TUserPrompts {
