@@ -3,6 +3,7 @@
 #include "FileCommands.h"
 #include "files/TsdFile.h"
 #include "core/Errors.h"
+#include "core/UserFolders.h"
 #include "session/Workspace.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace tessaro {
@@ -74,13 +74,7 @@ TRecovery::~TRecovery() { discard(); }
 
 QString TRecovery::defaultFolder(TWorkspace& ws)
 {
-    QString data = ws.Stitch->PathData;
-    if (data.isEmpty()) {
-        data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        if (data.isEmpty())
-            data = QDir::homePath() + QStringLiteral("/.local/share");
-        data += QStringLiteral("/Tessaro");
-    }
+    const QString data = ws.Stitch->PathData.isEmpty() ? defaultUserDataFolder() : ws.Stitch->PathData;
     return QDir::cleanPath(data + QStringLiteral("/Recovery")) + QLatin1Char('/');
 }
 

@@ -11,7 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace tessaro {
 
@@ -84,14 +83,6 @@ void makeFolder(const QString& path)
 QString defaultShippedDataFolder(const QString& programFolder)
 {
     return QDir::cleanPath(programFolder + QStringLiteral("/../share/tessaro")) + QLatin1Char('/');
-}
-
-QString defaultUserDataFolder()
-{
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/Tessaro/");
 }
 
 TUserInstallReport installUserData(TSettingsStore& store, const TUserInstallOptions& o)

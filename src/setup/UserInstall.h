@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UserFolders.h" // defaultUserDataFolder
+
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +27,6 @@ struct TUserInstallReport {
 
 // The shipped data folder next to the program: <program>/../share/tessaro/.
 QString defaultShippedDataFolder(const QString& programFolder);
-// The per-user data folder: <XDG data>/Tessaro/.
-QString defaultUserDataFolder();
 
 // Copies the shipped data into the data folder and writes the settings the
 // installer writes, where they are missing. Running it again changes nothing,

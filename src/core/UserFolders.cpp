@@ -1,0 +1,16 @@
+#include "UserFolders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tessaro {
+
+QString defaultUserDataFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/Tessaro/");
+}
+
+} // namespace tessaro
