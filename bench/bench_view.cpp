@@ -28,7 +28,7 @@ namespace {
 
 struct TViewBench {
     TBenchWorkspace bw;
-    TChartRenderer renderer{*bw.ws->Stitch, bw.ws->Pattern};
+    TChartRenderer renderer{*bw.ws};
     QImage screen{1920, 1080, QImage::Format_ARGB32_Premultiplied};
 
     explicit TViewBench(int zoom)

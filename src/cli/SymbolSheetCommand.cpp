@@ -39,7 +39,7 @@ int runSymbolSheet(const QStringList& argsIn, QTextStream& out, QTextStream& err
         return 1;
     }
     if (!InstallFont())
-        err << "tessaro-cli symbol-sheet: " << s.ws.translate("Could not install font.") << "\n";
+        err << "tessaro-cli symbol-sheet: " << tessaro::tr("Could not install font.") << "\n";
 
     constexpr int perRow = 20;
     const int count = int(set->characters.size());

@@ -5,33 +5,27 @@
 
 namespace tessaro {
 
-TCharacters::TCharacters(QString characters, TLanguageTable* language)
+TCharacters::TCharacters(QString characters)
     : CharsUsed(size_t(characters.size()), false)
     , fcharacters(std::move(characters))
-    , language_(language)
 {
-}
-
-QString TCharacters::tr(const char* text) const
-{
-    return language_ ? language_->translate(text) : QString::fromUtf8(text);
 }
 
 QString TCharacters::notEnoughSymbolsMessage() const
 {
-    return tr("Application can not keep working with current settings of symbols, palette, character mapping mode.")
+    return tessaro::tr("Application can not keep working with current settings of symbols, palette, character mapping mode.")
         + QLatin1Char('\n')
-        + tr("If amount of available symbols < amount of available colors, only Dynamic Mapping of Symbols Mode should be used.")
+        + tessaro::tr("If amount of available symbols < amount of available colors, only Dynamic Mapping of Symbols Mode should be used.")
         + QLatin1Char('\n')
-        + tr("However, we strongly suggest to only use our Standard Art Symbols for maximum number of colors.");
+        + tessaro::tr("However, we strongly suggest to only use our Standard Art Symbols for maximum number of colors.");
 }
 
 QString TCharacters::noMoreColorsMessage() const
 {
-    return tr("More colors can not be added to the design!") + QLatin1Char('\n')
-        + tr("All available colors or symbols are already used.") + QLatin1Char('\n')
-        + tr("We suggest to use standard art symbols and standard palettes for maximum number of colors.")
-        + QLatin1Char('\n') + tr("You can change symbols/palette in the \"Tools->Design Settings...");
+    return tessaro::tr("More colors can not be added to the design!") + QLatin1Char('\n')
+        + tessaro::tr("All available colors or symbols are already used.") + QLatin1Char('\n')
+        + tessaro::tr("We suggest to use standard art symbols and standard palettes for maximum number of colors.")
+        + QLatin1Char('\n') + tessaro::tr("You can change symbols/palette in the \"Tools->Design Settings...");
 }
 
 char16_t TCharacters::SafeGetChar(int position) const

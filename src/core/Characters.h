@@ -9,8 +9,6 @@
 
 namespace tessaro {
 
-class TLanguageTable;
-
 // One colour's entry of the symbol cache: whether the colour is in use, and its
 // symbol rendered at the sizes 4 to 11 (made when first asked for).
 struct TSymbolCacheEntry {
@@ -25,7 +23,7 @@ public:
     static constexpr int kMinCachedSize = 4;
     static constexpr int kMaxCachedSize = 11;
 
-    explicit TCharacters(QString characters = QString(), TLanguageTable* language = nullptr);
+    explicit TCharacters(QString characters = QString());
 
     const QString& characters() const { return fcharacters; }
     int count() const { return int(fcharacters.size()); }
@@ -81,14 +79,11 @@ public:
     QString noMoreColorsMessage() const;
 
 private:
-    QString tr(const char* text) const;
-
     TFontSettings FFontSettings;
     QString ffontname;
     uint8_t ffontcharset = 0;
     QString FCharsName;
     QString fcharacters;
-    TLanguageTable* language_ = nullptr;
 };
 
 } // namespace tessaro

@@ -61,7 +61,7 @@ bool TStitch::ReadGeneralSettings(TSettingsStore& store, TAppGlobals& g, const Q
 
     PathData = reg.ReadString(QStringLiteral("AppDataPath"));
     if (!reg.ValueExists(QStringLiteral("maxColors")))
-        throw ESettingsError(translate("The setting \"maxColors\" is missing. Please reinstall the program."));
+        throw ESettingsError(tessaro::tr("The setting \"maxColors\" is missing. Please reinstall the program."));
     maxColors = reg.ReadInteger(QStringLiteral("maxColors"));
     CharactersPath = reg.ReadString(QStringLiteral("CharactersPath"));
     PalettesPath = reg.ReadString(QStringLiteral("PalettesPath"));

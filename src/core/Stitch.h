@@ -77,9 +77,6 @@ public:
     TDictionary<QString, TCharacterInfo>& Characters() { return Fcharacters; }
     const TDictionary<QString, TCharacterInfo>& Characters() const { return Fcharacters; }
 
-    QString translate(const QString& english) { return Language.translate(english); }
-    QString translate(const char* english) { return Language.translate(english); }
-
     // --- fields -------------------------------------------------------------------
     TFileMode fileMode = fmNew;
     QString Title, DefaultTitle, SubTitle;

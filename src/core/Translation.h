@@ -27,12 +27,15 @@ public:
 
 namespace tessaro {
 
-// The translation table of the running program, for texts made where no TStitch
-// is at hand (file readers, error messages). Set by the workspace on start-up.
+// The translation table of the running program: the one the workspace's
+// application state holds, set by the workspace on start-up and after every
+// re-initialisation.
 void setCurrentLanguage(TLanguageTable* table);
 TLanguageTable* currentLanguage();
 
-// Translates with the current table; the English text when there is none.
+// The one way a text of the program is translated: with the current table;
+// the English text when there is none. Inside a QObject write tessaro::tr(),
+// since a bare tr() there is Qt's own translator.
 QString tr(const char* english);
 
 } // namespace tessaro

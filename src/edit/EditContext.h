@@ -40,9 +40,6 @@ public:
     // list by palette again; windows listen to resetGUIRequested.
     void ResetGUI();
 
-    QString translate(const QString& english) { return Stitch->translate(english); }
-    QString translate(const char* english) { return Stitch->translate(english); }
-
 signals:
     void resetGUIRequested();
     // A re-initialisation replaced `Stitch`: whoever holds on to it binds

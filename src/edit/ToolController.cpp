@@ -199,11 +199,11 @@ QString TToolController::fillFactorHint() const
     const bool filled = fOptions.fillMode == fillFull;
     switch (fillFactorMenu()) {
     case TFillFactorMenu::rectangle:
-        return filled ? ctx_.translate("Filled rectangle") : ctx_.translate("Empty rectangle");
+        return filled ? tessaro::tr("Filled rectangle") : tessaro::tr("Empty rectangle");
     case TFillFactorMenu::circle:
-        return filled ? ctx_.translate("Filled circle") : ctx_.translate("Empty circle");
+        return filled ? tessaro::tr("Filled circle") : tessaro::tr("Empty circle");
     case TFillFactorMenu::outlineBorder:
-        return ctx_.g.outlinemode == omEdges ? ctx_.translate("Corner sharp") : ctx_.translate("Corner round");
+        return ctx_.g.outlinemode == omEdges ? tessaro::tr("Corner sharp") : tessaro::tr("Corner round");
     default:
         return QString();
     }
@@ -283,7 +283,7 @@ void TToolController::symbolsExhausted(const QString& message)
 
 void TToolController::showPosition(TPoint cell)
 {
-    emit statusPosition(ctx_.translate("X: %1  Y: %2").arg(cell.x + 1).arg(cell.y + 1));
+    emit statusPosition(tessaro::tr("X: %1  Y: %2").arg(cell.x + 1).arg(cell.y + 1));
 }
 
 // ====================================================================== previews

@@ -70,8 +70,8 @@ QString loadPalette(TStitch& stitch, const QString& fileName, const TWarn& warn)
         } // any other number of fields repeats the previous colour
         if (red < 0 || red > 255 || green < 0 || green > 255 || blue < 0 || blue > 255) {
             if (!warned && warn)
-                warn(stitch.translate("Palette ") + fileName
-                     + stitch.translate(" has incorrect entries. Please fix or delete it!"));
+                warn(tessaro::tr("Palette ") + fileName
+                     + tessaro::tr(" has incorrect entries. Please fix or delete it!"));
             warned = true;
             continue;
         }

@@ -13,7 +13,7 @@ bool ToCsv(TWorkspace& ws)
     const QString proposed = QFileInfo(st.filename()).completeBaseName() + QStringLiteral(".csv");
     const auto chosen
         = ws.prompts.chooseSaveFileName(ws.dialogFolder(st.SavePath), proposed,
-                                        ws.translate("CSV Files") + QStringLiteral(" (*.csv)"), QStringLiteral(".csv"));
+                                        tessaro::tr("CSV Files") + QStringLiteral(" (*.csv)"), QStringLiteral(".csv"));
     if (!chosen)
         return false;
     QString file = *chosen;

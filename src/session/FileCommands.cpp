@@ -10,16 +10,16 @@
 
 namespace tessaro {
 
-QString openDialogFilter(TWorkspace& ws)
+QString openDialogFilter()
 {
-    return ws.translate("All design files") + QLatin1String(" (*.tsd *.vrn *.tsdp);;") + ws.translate("Calvento")
-        + QLatin1String(" (*.tsd);;") + ws.translate("Pelvario") + QLatin1String(" (*.tsdp);;")
-        + ws.translate("Varnod 1/2") + QLatin1String(" (*.vrn);;") + ws.translate("All files") + QLatin1String(" (*)");
+    return tessaro::tr("All design files") + QLatin1String(" (*.tsd *.vrn *.tsdp);;") + tessaro::tr("Calvento")
+        + QLatin1String(" (*.tsd);;") + tessaro::tr("Pelvario") + QLatin1String(" (*.tsdp);;")
+        + tessaro::tr("Varnod 1/2") + QLatin1String(" (*.vrn);;") + tessaro::tr("All files") + QLatin1String(" (*)");
 }
 
 QString saveDialogFilter(TWorkspace& ws)
 {
-    return ws.translate("Design file") + QLatin1String(" (*") + ws.g.Extension + QLatin1Char(')');
+    return tessaro::tr("Design file") + QLatin1String(" (*") + ws.g.Extension + QLatin1Char(')');
 }
 
 QString withChartExtension(const QString& chosen, const QString& extension)
@@ -65,7 +65,7 @@ bool MenuTemplateClick(TWorkspace& ws)
 {
     if (!ws.Check())
         return false;
-    const auto chosen = ws.prompts.chooseOpenFileName(ws.dialogFolder(ws.Stitch->PatternsPath), openDialogFilter(ws));
+    const auto chosen = ws.prompts.chooseOpenFileName(ws.dialogFolder(ws.Stitch->PatternsPath), openDialogFilter());
     if (!chosen)
         return false;
     OpenFile(ws, *chosen);
@@ -97,7 +97,7 @@ std::optional<QString> askSaveName(TWorkspace& ws)
     st.SavePath = folder;
     const QString finalName = withChartExtension(*chosen, ws.g.Extension);
     if (QFileInfo::exists(finalName)
-        && ws.prompts.askYesNoCancel(ws.translate("File already exists, do you want to replace it?"))
+        && ws.prompts.askYesNoCancel(tessaro::tr("File already exists, do you want to replace it?"))
             != TUserPrompts::mrYes)
         return std::nullopt;
     return finalName;

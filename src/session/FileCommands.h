@@ -10,7 +10,7 @@ class TWorkspace;
 // through the workspace's TUserPrompts.
 
 // Filters of the open dialog and of the save dialog (Qt filter syntax).
-QString openDialogFilter(TWorkspace& ws);
+QString openDialogFilter();
 QString saveDialogFilter(TWorkspace& ws);
 
 // The name a chosen save name becomes: the extension is appended unless the

@@ -45,7 +45,7 @@ void loadInstalledData(TWorkspace& ws, TStitch& stitch)
     if (fresh.isEmpty())
         return;
     ws.reportedDataProblems << fresh;
-    ws.prompts.showMessage(stitch.translate("These data files could not be loaded and were left out:")
+    ws.prompts.showMessage(tessaro::tr("These data files could not be loaded and were left out:")
                            + QLatin1Char('\n') + fresh.join(QLatin1Char('\n')));
 }
 

@@ -118,7 +118,7 @@ void LoadTSD(TWorkspace& ws, const QString& fileName)
         st.ColorPalettes.add(file.colorsname, st.Colors);
     }
 
-    st.chars = std::make_unique<TCharacters>(symbolSet.characters, &st.Language);
+    st.chars = std::make_unique<TCharacters>(symbolSet.characters);
     st.setColorsName(file.colorsname);
     TFontSettings font = file.FontSettings;
     font.FontName = currentSymbolFontName(font.FontName);

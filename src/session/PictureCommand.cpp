@@ -15,8 +15,8 @@ std::optional<TChosenPicture> choosePictureToConvert(TWorkspace& ws)
     if (!ws.Check())
         return std::nullopt;
     TStitch& st = *ws.Stitch;
-    const QString filter = ws.translate("Pictures")
-        + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;") + ws.translate("All files")
+    const QString filter = tessaro::tr("Pictures")
+        + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;") + tessaro::tr("All files")
         + QStringLiteral(" (*)");
     const auto chosen = ws.prompts.chooseOpenFileName(st.PicturesPath, filter);
     if (!chosen)

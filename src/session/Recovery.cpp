@@ -131,7 +131,7 @@ void TRecovery::writeNow()
     if (!ownLock()) {
         if (!failedReported_) {
             failedReported_ = true;
-            emit writeFailed(ws_.translate("Cannot create the folder \"%1\".").arg(folder_));
+            emit writeFailed(tessaro::tr("Cannot create the folder \"%1\".").arg(folder_));
         }
         return;
     }
@@ -296,7 +296,7 @@ bool TRecovery::offerRestore()
     for (const TOrphan& o : orphans()) {
         const QString name = o.originalName.isEmpty() ? ws_.newFileName() : QFileInfo(o.originalName).fileName();
         const QString question
-            = ws_.translate("Tessaro was not closed properly. Changes to \"%1\" of %2 were kept. Restore them?")
+            = tessaro::tr("Tessaro was not closed properly. Changes to \"%1\" of %2 were kept. Restore them?")
                   .arg(name, o.written.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         switch (ws_.prompts.askYesNoCancel(question)) {
         case TUserPrompts::mrYes:

@@ -65,7 +65,7 @@ void TWorkspace::startUp(bool firstRun, const QString& commandLineFile)
     setCurrentLanguage(&Stitch->Language);
     Stitch->SetFileSaved(false);
     if (!Stitch->ReadGeneralSettings(store, g)) {
-        prompts.showMessage(translate("Software was not installed properly. Please reinstall."));
+        prompts.showMessage(tessaro::tr("Software was not installed properly. Please reinstall."));
         terminateRequested = true;
     }
     if (loadData)
@@ -157,13 +157,13 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
                                     [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
     }
     if (const TCharacterInfo* set = st.Characters().find(setName)) {
-        st.chars = std::make_unique<TCharacters>(set->characters, &st.Language);
+        st.chars = std::make_unique<TCharacters>(set->characters);
         st.chars->SetCharsName(set->Name);
         st.chars->SetFontSettings(set->FontSettings, st.Colors);
         st.chars->setFontcharset(uint8_t(set->fontCharset));
     } else {
         // No symbol set installed: the chart works, its colours just have no symbols.
-        st.chars = std::make_unique<TCharacters>(QString(), &st.Language);
+        st.chars = std::make_unique<TCharacters>(QString());
         st.chars->SetCharsName(setName);
         st.chars->SetFontName(QStringLiteral("BrenlowArtSymbols200"), st.Colors);
     }
@@ -207,7 +207,7 @@ bool TWorkspace::Check()
     TStitch& st = *Stitch;
     if (st.fileSaved())
         return true;
-    switch (prompts.askYesNoCancel(translate("Data is not saved, save now?"))) {
+    switch (prompts.askYesNoCancel(tessaro::tr("Data is not saved, save now?"))) {
     case TUserPrompts::mrNo:
         return true;
     case TUserPrompts::mrYes:

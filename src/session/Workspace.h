@@ -66,7 +66,7 @@ public:
     void MRUListInsert(const QString& file);
 
     // "New file" + extension, the name of a chart that was never saved.
-    QString newFileName() { return translate("New file") + g.Extension; }
+    QString newFileName() { return tessaro::tr("New file") + g.Extension; }
 
     // Folder a file dialog starts in: that of the most recent file, else `fallback`.
     QString dialogFolder(const QString& fallback) const;

@@ -4,6 +4,7 @@
 #include "core/Characters.h"
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
+#include "edit/EditContext.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -103,9 +104,9 @@ TColorKey toGray(TColorKey c)
     return makeColorKey(uint8_t(g), uint8_t(g), uint8_t(g));
 }
 
-TChartRenderer::TChartRenderer(const TStitch& stitch, const TPattern& pattern)
-    : stitch_(&stitch)
-    , pattern_(pattern)
+TChartRenderer::TChartRenderer(const TEditContext& ctx)
+    : stitch_(ctx.Stitch)
+    , pattern_(ctx.Pattern)
 {
     resizeLayers();
 }

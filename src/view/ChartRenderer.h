@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -16,6 +17,7 @@ class QPainter;
 namespace tessaro {
 
 class TStitch;
+class TEditContext;
 
 // What part of the chart the view shows, and how.
 struct TViewState {
@@ -53,10 +55,9 @@ public:
     static constexpr TColor32 kOutside = 0xFF7F7F7Fu; // grey around the chart
     static constexpr int kSymbolTile = 512;           // symbol tiles, in pixels
 
-    TChartRenderer(const TStitch& stitch, const TPattern& pattern);
-
-    // Rebinds after a re-initialisation replaced the application state.
-    void setStitch(const TStitch& stitch) { stitch_ = &stitch; }
+    // Draws the context's chart; it follows the context's application state
+    // through a re-initialisation, so it never draws with a replaced one.
+    explicit TChartRenderer(const TEditContext& ctx);
 
     const TViewState& state() const { return state_; }
     // Applies a new state, redrawing only what it affects: a new scroll
@@ -146,7 +147,7 @@ private:
 
     QImage renderSymbolTile(int tx, int ty) const;
 
-    const TStitch* stitch_;
+    const std::unique_ptr<TStitch>& stitch_;
     const TPattern& pattern_;
     TViewState state_;
     TCellSize cell_{4, 4};

@@ -67,7 +67,7 @@ TEST(Symbols, RunningOutOfSymbols)
         // By list position: the 25th colour needs the 25th symbol of a 20-symbol set.
         TWorkspaceFixture f;
         TStitch& st = f.st();
-        st.chars = std::make_unique<TCharacters>(QString(20, QChar('x')), &st.Language);
+        st.chars = std::make_unique<TCharacters>(QString(20, QChar('x')));
         st.Colors.at(colorByOrder(st, 19)).charID = 24;
         try {
             takeSymbol(st, f.pattern(), colorByOrder(st, 19));
@@ -80,7 +80,7 @@ TEST(Symbols, RunningOutOfSymbols)
     // Dynamic: the 21st distinct colour finds no symbol left.
     Mapped m(cmDynamic);
     TStitch& st = m.f.st();
-    st.chars = std::make_unique<TCharacters>(QString(3, QChar('x')), &st.Language);
+    st.chars = std::make_unique<TCharacters>(QString(3, QChar('x')));
     for (int i = 0; i < 3; ++i)
         takeSymbol(st, m.f.pattern(), colorByOrder(st, i));
     try {

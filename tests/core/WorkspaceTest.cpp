@@ -100,7 +100,7 @@ TEST(ColorUsage, TooFewSymbolsIsCountedNotFatal)
 {
     TWorkspaceFixture f;
     TStitch& st = f.st();
-    st.chars = std::make_unique<TCharacters>(QStringLiteral("AB"), &st.Language);
+    st.chars = std::make_unique<TCharacters>(QStringLiteral("AB"));
     int n = 0;
     for (const auto& [key, info] : st.Colors) // by-list mapping: charIDs 0..19
         f.pattern().FinalBitmap.setPixel(n++, 0, key);

@@ -147,7 +147,7 @@ TEST_F(Editing, StitchWeights)
 TEST_F(Editing, NoSymbolLeftChangesNothing)
 {
     useDynamicSymbols();
-    st().chars = std::make_unique<TCharacters>(QStringLiteral("AB"), &st().Language);
+    st().chars = std::make_unique<TCharacters>(QStringLiteral("AB"));
     st().chars->SetFontName(QStringLiteral("x"), st().Colors);
     ed.updatePixel(0, 0, color(0), false);
     ed.updatePixel(1, 0, color(1), false);

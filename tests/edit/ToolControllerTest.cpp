@@ -1003,7 +1003,7 @@ TEST_F(Tools, NoSymbolLeftShowsTheMessageAndChangesNothing)
     for (const TCase& c : cases) {
         useDynamicSymbols(10, 8);
         f.ws->selectedRhode = shape;
-        st().chars = std::make_unique<TCharacters>(QStringLiteral("AB"), &st().Language);
+        st().chars = std::make_unique<TCharacters>(QStringLiteral("AB"));
         st().chars->SetFontName(QStringLiteral("x"), st().Colors);
         ed().updatePixel(0, 0, color(0), false);
         ed().updatePixel(1, 0, color(0), false);

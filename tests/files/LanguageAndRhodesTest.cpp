@@ -44,9 +44,9 @@ TEST(Languages, LinesAlignWithEnglishAndShorterFilesStayEnglish)
               QByteArray("\xFF\xFE", 2) + QByteArray("\x14\x04\x30\x04", 4)); // UTF-16LE
 
     selectLanguage(st, store, g, QStringLiteral("Deutsch.lang"));
-    EXPECT_EQ(st.translate("Yes"), QStringLiteral("Ja"));
-    EXPECT_EQ(st.translate("Cancel"), QStringLiteral("Cancel"));
-    EXPECT_EQ(st.translate("Unknown text"), QStringLiteral("Unknown text"));
+    EXPECT_EQ(st.Language.translate("Yes"), QStringLiteral("Ja"));
+    EXPECT_EQ(st.Language.translate("Cancel"), QStringLiteral("Cancel"));
+    EXPECT_EQ(st.Language.translate("Unknown text"), QStringLiteral("Unknown text"));
     EXPECT_TRUE(st.Language.table.contains(QStringLiteral("Unknown text"))); // added on first use
     EXPECT_EQ(st.HelpFile, st.HelpPath + QStringLiteral("Deutsch"));
     {
@@ -56,10 +56,10 @@ TEST(Languages, LinesAlignWithEnglishAndShorterFilesStayEnglish)
     }
 
     selectLanguage(st, store, g, QStringLiteral("francais.lang")); // file names match without case
-    EXPECT_EQ(st.translate("Cancel"), QString::fromUtf8("Annuler é"));
+    EXPECT_EQ(st.Language.translate("Cancel"), QString::fromUtf8("Annuler é"));
     EXPECT_EQ(st.HelpFile, st.HelpPath + QStringLiteral("Deutsch")); // no French help: the old one stays
     selectLanguage(st, store, g, QStringLiteral("Russki.lang"));
-    EXPECT_EQ(st.translate("Yes"), QString::fromUtf16(u"\u0414\u0430"));
+    EXPECT_EQ(st.Language.translate("Yes"), QString::fromUtf16(u"\u0414\u0430"));
     EXPECT_EQ(st.HelpFile, st.HelpPath + QStringLiteral("russki")); // help folders match without case too
 
     EXPECT_THROW(selectLanguage(st, store, g, QStringLiteral("Missing.lang")), EFileError);

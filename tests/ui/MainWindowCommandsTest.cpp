@@ -225,7 +225,7 @@ TEST_F(MainWindowCommands, ProductProfileSurvivesALanguageChange)
     EXPECT_EQ(window->modeButton(modDraw)->toolTip(), QStringLiteral("Draw Pixel"));
     window->switchLanguage(QStringLiteral("Deutsch.lang"));
     EXPECT_TRUE(hidden());
-    EXPECT_EQ(window->modeButton(modDraw)->toolTip(), ws.Stitch->translate("Draw Pixel"));
+    EXPECT_EQ(window->modeButton(modDraw)->toolTip(), tessaro::tr("Draw Pixel"));
     EXPECT_NE(window->modeButton(modDraw)->toolTip(), QStringLiteral("Draw Pixel"));
     EXPECT_EQ(window->menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
     // The longer German captions of the colour panel are shown in full.

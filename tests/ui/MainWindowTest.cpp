@@ -69,7 +69,7 @@ TEST(MainWindow, DrawWithThePointerUndoRedo)
     window.switchLanguage(QStringLiteral("Deutsch.lang"));
     EXPECT_EQ(window.menuBar()->actions().at(0)->text(), QStringLiteral("Datei"));
     EXPECT_EQ(window.findChild<QComboBox*>()->itemText(3), QStringLiteral("nach Verbrauch"));
-    EXPECT_EQ(ws.Stitch->translate("Undo"), QStringLiteral("Rückgängig"));
+    EXPECT_EQ(tessaro::tr("Undo"), QStringLiteral("Rückgängig"));
 
     QApplication::processEvents(); // let the rebuilt tool bar lay itself out
     const QImage shot = window.grab().toImage();

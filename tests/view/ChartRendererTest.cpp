@@ -20,7 +20,7 @@ struct Rendering : ::testing::Test {
     {
         InstallFont();
         f.newChart(12, 8);
-        r = std::make_unique<TChartRenderer>(f.st(), f.pattern());
+        r = std::make_unique<TChartRenderer>(*f.ws);
         TViewState s;
         s.viewSize = QSize(200, 150);
         r->setState(s);
@@ -152,6 +152,24 @@ TEST_F(Rendering, HighlightWashesOutOtherColours)
     EXPECT_EQ(px(r->baseBitmap(), 25, 5), kDefaultBackground);
 }
 
+TEST_F(Rendering, FollowsTheApplicationStateThroughANewChart)
+{
+    const TStitch* before = &f.st();
+    f.ws->reinitialise(); // a new chart starts here: the state the renderer was made with is gone
+    f.newChart(6, 4);
+    ASSERT_NE(&f.st(), before);
+    ed.updatePixel(0, 0, color(1), false);
+    ed.updatePixel(1, 0, color(2), false);
+    f.st().SetDrawColor(color(2));
+    TViewState s = r->state();
+    s.zoom = 10;
+    s.highlight = true;
+    r->setState(s);
+    r->drawBitmapOnImage();
+    EXPECT_EQ(px(r->baseBitmap(), 5, 5), Color32(toGray(color(1))));
+    EXPECT_EQ(px(r->baseBitmap(), 15, 5), Color32(color(2)));
+}
+
 TEST(RenderingLargeCharts, SymbolTilesStayBounded)
 {
     TWorkspaceFixture f;
@@ -161,7 +179,7 @@ TEST(RenderingLargeCharts, SymbolTilesStayBounded)
     for (int y = 0; y < 400; y += 3)
         for (int x = 0; x < 600; x += 3)
             ed.updatePixel(x, y, colorByOrder(f.st(), (x + y) % 20), false);
-    TChartRenderer r(f.st(), f.pattern());
+    TChartRenderer r(*f.ws);
     TViewState s;
     s.zoom = 40;
     s.symbolsVisible = true;
@@ -279,7 +297,7 @@ TViewState busyView(int zoom, TApplicationMode mode = amStitches)
 TEST(RenderingFrames, TheFrameIsTheLayersComposed)
 {
     BusyChart c;
-    TChartRenderer r(c.f.st(), c.f.pattern());
+    TChartRenderer r(*c.f.ws);
     for (int zoom : {4, 8, 15, 16}) {
         TViewState s = busyView(zoom);
         s.hScroll = 3;
@@ -293,7 +311,7 @@ TEST(RenderingFrames, TheFrameIsTheLayersComposed)
 TEST(RenderingFrames, ScrollingThereAndBackGivesTheSameFrame)
 {
     BusyChart c;
-    TChartRenderer r(c.f.st(), c.f.pattern());
+    TChartRenderer r(*c.f.ws);
     TViewState s = busyView(8);
     s.hScroll = 10;
     s.vScroll = 6;
@@ -305,7 +323,7 @@ TEST(RenderingFrames, ScrollingThereAndBackGivesTheSameFrame)
         s.vScroll += dv;
         r.setState(s);
         const QImage moved = r.frame();
-        TChartRenderer fresh(c.f.st(), c.f.pattern());
+        TChartRenderer fresh(*c.f.ws);
         fresh.setState(s);
         EXPECT_EQ(moved, fresh.frame()) << "scrolled by " << dh << ", " << dv << ": "
                                         << firstDifference(moved, fresh.frame());
@@ -339,7 +357,7 @@ TEST(RenderingFrames, EveryScrollStepEqualsAFreshCompose)
                           Case{3, amStitches, 0xC0C0C0, 0x808080, false, false}}) {
         c.f.st().SetGridLinesColor(k.lines);
         c.f.st().SetGrid10LineColor(k.tenth);
-        TChartRenderer r(c.f.st(), c.f.pattern());
+        TChartRenderer r(*c.f.ws);
         TViewState s = busyView(k.zoom, k.mode);
         s.gridVisible = next(4) != 0;
         s.highlight = k.highlight;
@@ -354,7 +372,7 @@ TEST(RenderingFrames, EveryScrollStepEqualsAFreshCompose)
             if (next(3) == 0)
                 continue; // two moves between frames
             const QImage moved = r.frame();
-            TChartRenderer fresh(c.f.st(), c.f.pattern());
+            TChartRenderer fresh(*c.f.ws);
             fresh.setState(s);
             const QImage expected = fresh.frame();
             ASSERT_EQ(moved, expected) << "zoom " << k.zoom << " at " << s.hScroll << ", " << s.vScroll << ": "
@@ -367,7 +385,7 @@ TEST(RenderingFrames, EditsAndPreviewsReachTheFrame)
 {
     BusyChart c;
     TEditor ed(*c.f.ws);
-    TChartRenderer r(c.f.st(), c.f.pattern());
+    TChartRenderer r(*c.f.ws);
     TViewState s = busyView(16);
     s.hScroll = 2;
     s.vScroll = 1;

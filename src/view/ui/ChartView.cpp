@@ -15,7 +15,7 @@ TChartView::TChartView(TEditContext& ws, TToolController& tools, QWidget* parent
     : QAbstractScrollArea(parent)
     , ws_(ws)
     , tools_(tools)
-    , renderer_(std::make_unique<TChartRenderer>(*ws.Stitch, ws.Pattern))
+    , renderer_(std::make_unique<TChartRenderer>(ws))
 {
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -49,9 +49,6 @@ TChartView::TChartView(TEditContext& ws, TToolController& tools, QWidget* parent
     connect(&p, &TPattern::patternReplaced, this, &TChartView::chartReplaced);
     // A chart that comes with a ghost picture shows it.
     connect(&p, &TPattern::ghostChanged, this, [this] { setShowGhostLayer(!ws_.Pattern.GhostBitmap().isNull()); });
-    // A re-initialisation replaces the application state before the new chart
-    // exists: never draw with the old one.
-    connect(&ws, &TEditContext::stitchReplaced, this, [this] { renderer_->setStitch(*ws_.Stitch); });
     connect(&tools, &TToolController::previewChanged, this, &TChartView::showPreview);
     connect(&tools, &TToolController::scrollRequested, this, [this](int h, int v) {
         horizontalScrollBar()->setValue(h);
@@ -175,7 +172,6 @@ void TChartView::setShowGhostLayer(bool v)
 
 void TChartView::chartReplaced()
 {
-    renderer_->setStitch(*ws_.Stitch);
     renderer_->drawSymbolsLayer();
     updateScrollRanges();
     horizontalScrollBar()->setValue(0);
