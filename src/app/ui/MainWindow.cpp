@@ -136,15 +136,9 @@ void TFMain::applyWindowPlacement()
 
 // ================================================================= commands
 
-QAction* TFMain::command(const QString& englishText) const
-{
-    return commands_.command(englishText);
-}
+QAction* TFMain::command(const QString& englishText) const { return commands_.command(englishText); }
 
-QAction* TFMain::modeButton(TMode m) const
-{
-    return toolsMenu_->modeButton(m);
-}
+QAction* TFMain::modeButton(TMode m) const { return toolsMenu_->modeButton(m); }
 
 void TFMain::buildMenus()
 {
@@ -295,16 +289,13 @@ void TFMain::ChangeProjectToMerivan()
     // This product draws cells only: the cross-stitch commands stay hidden
     // (charts that hold such stitches still show and keep them).
     const TToolsMenu& t = *toolsMenu_;
-    for (QAction* a : {viewMenu_->MenuRealPreview, t.Rhodeseditor1, t.modeButton(modRhode), t.modeButton(modQDraw),
-                       t.modeButton(modFrenchKnot), t.modeButton(modBackStitch), t.modeButton(modOutline),
-                       t.ButtonBackStitch})
+    for (QAction* a :
+         {viewMenu_->MenuRealPreview, t.Rhodeseditor1, t.modeButton(modRhode), t.modeButton(modQDraw),
+          t.modeButton(modFrenchKnot), t.modeButton(modBackStitch), t.modeButton(modOutline), t.ButtonBackStitch})
         a->setVisible(false);
 }
 
-void TFMain::switchLanguage(const QString& fileName)
-{
-    languages_->selectLanguageAndTranslate(fileName);
-}
+void TFMain::switchLanguage(const QString& fileName) { languages_->selectLanguageAndTranslate(fileName); }
 
 void TFMain::languageChanged()
 {

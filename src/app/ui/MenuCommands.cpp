@@ -14,9 +14,6 @@ TMenuCommands::TMenuCommands(TWorkspace& ws, TCommandTable& commands, TCommandHo
 {
 }
 
-void TMenuCommands::showMessage(const QString& text)
-{
-    ws_.prompts.showMessage(text);
-}
+void TMenuCommands::showMessage(const QString& text) { ws_.prompts.showMessage(text); }
 
 } // namespace tessaro
