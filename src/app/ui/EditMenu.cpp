@@ -1,0 +1,78 @@
+#include "EditMenu.h"
+
+#include "core/Translation.h"
+#include "edit/Actions.h"
+#include "edit/Selection.h"
+#include "edit/ToolController.h"
+#include "session/Workspace.h"
+#include "view/ui/ChartView.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace tessaro {
+
+TEditMenu::TEditMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host)
+    : TMenuCommands(ws, commands, host)
+{
+    Undo1 = addCommand(TR_NOOP("Undo"), TIcon::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(Undo1, &QAction::triggered, this, [this] { guarded([this] { ws_.Actions->Undo(); }); });
+    Redo1 = addCommand(TR_NOOP("Redo"), TIcon::Redo, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z));
+    connect(Redo1, &QAction::triggered, this, [this] { guarded([this] { ws_.Actions->Redo(); }); });
+    MenuCut = addCommand(TR_NOOP("Cut"), TIcon::Cut, QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(MenuCut, &QAction::triggered, this,
+            [this] { guarded([this] { ws_.Selection.cut(view().geometry().backStitchesVisible); }); });
+    MenuCopy = addCommand(TR_NOOP("Copy"), TIcon::Copy, QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(MenuCopy, &QAction::triggered, this, [this] { ws_.Selection.copy(view().geometry().backStitchesVisible); });
+    MenuPaste = addCommand(TR_NOOP("Paste"), TIcon::Paste, QKeySequence(Qt::CTRL | Qt::Key_V));
+    connect(MenuPaste, &QAction::triggered, this, &TEditMenu::paste);
+    MenuMerge = addCommand(TR_NOOP("Merge"), TIcon::Merge, QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(MenuMerge, &QAction::triggered, this, [this] { guarded([this] { ws_.Selection.merge(); }); });
+    MenuAddToLibrary = addCommand(TR_NOOP("Add to library"));
+
+    // Its window comes with a later part of the program.
+    MenuAddToLibrary->setProperty("later", true);
+}
+
+void TEditMenu::buildMenu()
+{
+    QMenu* edit = addMenu(nullptr, TR_NOOP("Edit"));
+    edit->addActions({Undo1, Redo1});
+    edit->addSeparator();
+    edit->addActions({MenuCut, MenuCopy, MenuPaste, MenuMerge});
+    edit->addSeparator();
+    edit->addAction(MenuAddToLibrary);
+}
+
+void TEditMenu::resetGUI()
+{
+    for (QAction* a : {MenuCut, MenuCopy, MenuPaste, MenuMerge, Undo1, Redo1})
+        a->setEnabled(false);
+}
+
+void TEditMenu::updateGUI()
+{
+    MenuPaste->setEnabled(ws_.Selection.canPaste());
+    const TMode mode = tools().mode();
+    const bool selecting = mode == modSelection;
+    const bool floating = selecting && ws_.Selection.isFloating();
+    MenuCut->setEnabled(selecting);
+    MenuCopy->setEnabled(selecting);
+    MenuMerge->setEnabled(floating);
+    Undo1->setEnabled(ws_.Actions->canUndo());
+    Redo1->setEnabled(ws_.Actions->canRedo());
+}
+
+void TEditMenu::paste()
+{
+    if (!ws_.Selection.canPaste())
+        return;
+    // Pasting selects the selection tool; its frame takes the picture.
+    tools().setGeometry(view().geometry());
+    if (tools().mode() != modSelection)
+        tools().SetMode(modSelection);
+    ws_.Selection.paste(view().geometry());
+    UpdateGUI();
+}
+
+} // namespace tessaro

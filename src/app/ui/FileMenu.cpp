@@ -1,0 +1,113 @@
+#include "FileMenu.h"
+
+#include "convert/ui/ConversionWizard.h"
+#include "core/Characters.h"
+#include "core/Stitch.h"
+#include "core/Translation.h"
+#include "session/CreatePattern.h"
+#include "session/FileCommands.h"
+#include "session/PictureCommand.h"
+#include "session/Workspace.h"
+#include "session/ui/NewImageDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace tessaro {
+
+TFileMenu::TFileMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host)
+    : TMenuCommands(ws, commands, host)
+{
+    auto file = [this](auto&& f) { return [this, f] { guarded(f); }; };
+
+    MenuNew = addCommand(TR_NOOP("New empty Template ..."), TIcon::NewChart, QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(MenuNew, &QAction::triggered, this, &TFileMenu::newChart);
+    MenuPicture = addCommand(TR_NOOP("Convert Picture to Template ..."), TIcon::ConvertPicture,
+                             QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(MenuPicture, &QAction::triggered, this, &TFileMenu::convertPicture);
+    MenuTemplate = addCommand(TR_NOOP("Open Template ..."), TIcon::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(MenuTemplate, &QAction::triggered, this, file([this] { MenuTemplateClick(ws_); }));
+    MenuSave = addCommand(TR_NOOP("Save"), TIcon::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(MenuSave, &QAction::triggered, this, file([this] { MenuSaveClick(ws_); }));
+    MenuSaveAs = addCommand(TR_NOOP("Save as ..."), TIcon::SaveAs, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
+    connect(MenuSaveAs, &QAction::triggered, this, file([this] { MenuSaveAsClick(ws_); }));
+    MenuPrint = addCommand(TR_NOOP("Print ..."), TIcon::Print);
+    MenuExit = addCommand(TR_NOOP("Exit"), QKeySequence(Qt::ALT | Qt::Key_X));
+    connect(MenuExit, &QAction::triggered, &host_.mainWindow(), &QWidget::close);
+
+    // Its window comes with a later part of the program.
+    MenuPrint->setProperty("later", true);
+}
+
+void TFileMenu::buildMenu()
+{
+    QMenu* file = addMenu(nullptr, TR_NOOP("File"));
+    file->addActions({MenuNew, MenuPicture, MenuTemplate, MenuSave, MenuSaveAs});
+    MenuReopen = addMenu(file, TR_NOOP("Reopen ..."));
+    file->addAction(MenuPrint);
+    file->addSeparator();
+    file->addAction(MenuExit);
+}
+
+void TFileMenu::resetGUI()
+{
+    for (QAction* a : {MenuSave, MenuSaveAs, MenuPrint})
+        a->setEnabled(false);
+}
+
+void TFileMenu::updateGUI()
+{
+    MenuSaveAs->setEnabled(true);
+    MenuSave->setEnabled(!ws_.Stitch->fileSaved());
+}
+
+void TFileMenu::refreshRecentFiles()
+{
+    MenuReopen->clear();
+    for (int i = 0; i < ws_.g.MRUList.size(); ++i) {
+        const QString file = ws_.g.MRUList[i];
+        QAction* a = MenuReopen->addAction(QString::number(i + 1) + QLatin1String(" - ") + file);
+        a->setToolTip(file);
+        connect(a, &QAction::triggered, this, [this, file] { guarded([this, file] { MenuMRUClick(ws_, file); }); });
+    }
+    MenuReopen->setEnabled(!ws_.g.MRUList.isEmpty());
+}
+
+void TFileMenu::newChart()
+{
+    bool mayDiscard = false;
+    guarded([&] { mayDiscard = ws_.Check(); });
+    if (!mayDiscard)
+        return;
+    if (!newImage_)
+        newImage_ = new TFNewImage(ws_, &host_.mainWindow());
+    newImage_->fill();
+    if (newImage_->exec() != QDialog::Accepted)
+        return;
+    const TNewImageChoice choice = newImage_->choice();
+    guarded([&] { ws_.createNewPattern(choice); });
+}
+
+void TFileMenu::convertPicture()
+{
+    std::optional<TChosenPicture> chosen;
+    guarded([&] { chosen = choosePictureToConvert(ws_); });
+    if (!chosen)
+        return;
+    TFWizzard wizard(*ws_.Stitch, chosen->picture, &host_.mainWindow());
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int withoutSymbol = 0;
+    guarded([&] {
+        withoutSymbol = createPatternFromConversion(ws_, wizard.conversion(), wizard.gridTenths(),
+                                                    wizard.symbolSetName(), chosen->fileName);
+    });
+    QApplication::restoreOverrideCursor();
+    if (withoutSymbol > 0)
+        QMessageBox::warning(&host_.mainWindow(), tessaro::tr("Warning"), ws_.Stitch->chars->noMoreColorsMessage());
+}
+
+} // namespace tessaro

@@ -1,0 +1,285 @@
+#include "ToolsMenu.h"
+
+#include "core/Stitch.h"
+#include "core/Translation.h"
+#include "edit/PatternSettings.h"
+#include "edit/Selection.h"
+#include "edit/ToolController.h"
+#include "edit/ui/InsertDialog.h"
+#include "session/ExportLegend.h"
+#include "session/Workspace.h"
+#include "session/ui/TemplateSettingsDialog.h"
+#include "view/ui/ChartView.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+namespace tessaro {
+
+namespace {
+
+// The drawing modes with a button of their own.
+const struct {
+    TMode mode;
+    const char* text;
+    TIcon icon;
+} kTools[] = {{modSelection, TR_NOOP("Selection tool"), TIcon::Selection},
+              {modCursor, TR_NOOP("Cursor"), TIcon::Cursor},
+              {modDraw, TR_NOOP("Draw"), TIcon::Draw},
+              {modQDraw, TR_NOOP("Quarter stitch"), TIcon::QuarterStitch},
+              {modErase, TR_NOOP("Eraser"), TIcon::Erase},
+              {modPipette, TR_NOOP("Pipette"), TIcon::Pipette},
+              {modFill, TR_NOOP("Fill"), TIcon::Fill},
+              {modReplaceColor, TR_NOOP("Change color"), TIcon::ChangeColor},
+              {modBackStitch, TR_NOOP("Backstitch"), TIcon::BackStitch},
+              {modOutline, TR_NOOP("Outline"), TIcon::Outline},
+              {modFrenchKnot, TR_NOOP("French knot"), TIcon::KnotStitch},
+              {modRhode, TR_NOOP("Rhodes stitch"), TIcon::RhodesStitch},
+              {modLine, TR_NOOP("Line"), TIcon::Line},
+              {modRectangle, TR_NOOP("Rectangle"), TIcon::Rectangle},
+              {modCircle, TR_NOOP("Circle"), TIcon::Circle},
+              {modInlineBorder, TR_NOOP("Inline border"), TIcon::InlineBorder},
+              {modOutlineBorder, TR_NOOP("Outline border"), TIcon::OutlineBorder}};
+const char* const kPenTexts[] = {TR_NOOP("1 px"), TR_NOOP("2 px"), TR_NOOP("3 px"), TR_NOOP("4 px")};
+const TIcon kPenIcons[] = {TIcon::Pen1, TIcon::Pen2, TIcon::Pen3, TIcon::Pen4};
+
+} // namespace
+
+TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host)
+    : TMenuCommands(ws, commands, host)
+{
+    Library1 = addCommand(TR_NOOP("Library ..."), TIcon::Library);
+    Characterseditor1 = addCommand(TR_NOOP("Characters editor ..."));
+    MenuChangecharacter = addCommand(TR_NOOP("Change character ..."));
+    MenuCMYKcolors = addCommand(TR_NOOP("CMYK colors ..."));
+    MenuNewPalette = addCommand(TR_NOOP("New palette ..."));
+    MenuEditPalette = addCommand(TR_NOOP("Edit palette ..."));
+    Rhodeseditor1 = addCommand(TR_NOOP("Rhodes editor ..."));
+    MenuPatternSettings = addCommand(TR_NOOP("Pattern settings ..."), TIcon::PatternSettings);
+    connect(MenuPatternSettings, &QAction::triggered, this, &TToolsMenu::patternSettings);
+    Options1 = addCommand(TR_NOOP("Options ..."), TIcon::Options);
+    ExportLegend1 = addCommand(TR_NOOP("Export Legend..."));
+    connect(ExportLegend1, &QAction::triggered, this, [this] { guarded([this] { ToCsv(ws_); }); });
+
+    // Commands whose windows come with later parts of the program stay off.
+    for (QAction* later : {Library1, Characterseditor1, MenuChangecharacter, MenuCMYKcolors, MenuNewPalette,
+                           MenuEditPalette, Rhodeseditor1, Options1})
+        later->setProperty("later", true);
+
+    // --- tools ------------------------------------------------------------------
+    auto* modes = new QActionGroup(this);
+    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::None); // UpdateGUI presses the button itself
+    for (const auto& t : kTools) {
+        QAction* a = addCommand(t.text, t.icon);
+        a->setCheckable(true);
+        modes->addAction(a);
+        modeButtons_[t.mode] = a;
+        connect(a, &QAction::triggered, this, [this, m = t.mode](bool) {
+            if ((m == modBackStitch || m == modOutline) && !view().geometry().backStitchesVisible) {
+                view().setBackStitchesVisible(true);
+                ButtonBackStitch->setChecked(true);
+            }
+            tools().SetMode(m);
+            UpdateGUI(); // a click on the pressed button keeps it pressed
+        });
+    }
+    ButtonBackStitch = addCommand(TR_NOOP("Show backstitches"), TIcon::BackStitch);
+    ButtonBackStitch->setCheckable(true);
+    ButtonBackStitch->setChecked(true);
+    connect(ButtonBackStitch, &QAction::toggled, this, [this](bool on) {
+        // Backstitches stay visible while the backstitch tool is on.
+        if (!on && tools().mode() == modBackStitch) {
+            ButtonBackStitch->setChecked(true);
+            return;
+        }
+        view().setBackStitchesVisible(on);
+    });
+    ButtonHighlight = addCommand(TR_NOOP("Highlight specific color"), TIcon::Highlight);
+    ButtonHighlight->setCheckable(true);
+    connect(ButtonHighlight, &QAction::triggered, this, [this](bool down) {
+        down ? tools().beginHighlight() : tools().endHighlight();
+        UpdateGUI();
+    });
+    modeButtons_[modHighlight] = ButtonHighlight;
+    ButtonInsert = addCommand(TR_NOOP("Insert row/column"), TIcon::Insert);
+    connect(ButtonInsert, &QAction::triggered, this, &TToolsMenu::insertClick);
+    ButtonText = addCommand(TR_NOOP("Text"), TIcon::Text);
+    ButtonText->setProperty("later", true);
+
+    // Rectangle and circle: the tool bar button repeats the last variant.
+    auto shapeVariant = [this](TMode m, TFillMode fill) {
+        return [this, m, fill] {
+            tools().SetMode(m);
+            tools().setFillMode(fill);
+            UpdateGUI();
+        };
+    };
+    MenuRectangle = addCommand(TR_NOOP("Rectangle"), TIcon::EmptyShape);
+    connect(MenuRectangle, &QAction::triggered, this, shapeVariant(modRectangle, fillNone));
+    MenuFilledRectangle = addCommand(TR_NOOP("Filled rectangle"), TIcon::FilledShape);
+    connect(MenuFilledRectangle, &QAction::triggered, this, shapeVariant(modRectangle, fillFull));
+    MenuCircle = addCommand(TR_NOOP("Circle"), TIcon::EmptyShape);
+    connect(MenuCircle, &QAction::triggered, this, shapeVariant(modCircle, fillNone));
+    MenuFilledCircle = addCommand(TR_NOOP("Filled circle"), TIcon::FilledShape);
+    connect(MenuFilledCircle, &QAction::triggered, this, shapeVariant(modCircle, fillFull));
+    MenuCornerRound = addCommand(TR_NOOP("Corner round"), TIcon::CornerRound);
+    connect(MenuCornerRound, &QAction::triggered, this, [this] {
+        tools().setOutlineMode(omRound);
+        refreshFillFactor();
+    });
+    MenuCornerSharp = addCommand(TR_NOOP("Corner sharp"), TIcon::CornerSharp);
+    connect(MenuCornerSharp, &QAction::triggered, this, [this] {
+        tools().setOutlineMode(omEdges);
+        refreshFillFactor();
+    });
+    for (int i = 0; i < 4; ++i) {
+        penSizes_[i] = addCommand(kPenTexts[i], kPenIcons[i]);
+        connect(penSizes_[i], &QAction::triggered, this, [this, i] {
+            ws_.Stitch->SetPenSize(i + 1);
+            refreshPenSize();
+        });
+    }
+
+    ButtonRotateLeft = addCommand(TR_NOOP("Rotate left"), TIcon::RotateLeft);
+    connect(ButtonRotateLeft, &QAction::triggered, this, [this] { ws_.Selection.rotateLeft(); });
+    ButtonRotateRight = addCommand(TR_NOOP("Rotate right"), TIcon::RotateRight);
+    connect(ButtonRotateRight, &QAction::triggered, this, [this] { ws_.Selection.rotateRight(); });
+    ButtonMirrorHorz = addCommand(TR_NOOP("Mirror horizontal"), TIcon::MirrorHorizontal);
+    connect(ButtonMirrorHorz, &QAction::triggered, this, [this] { ws_.Selection.mirrorHorizontal(); });
+    ButtonMirrorVert = addCommand(TR_NOOP("Mirror vertical"), TIcon::MirrorVertical);
+    connect(ButtonMirrorVert, &QAction::triggered, this, [this] { ws_.Selection.mirrorVertical(); });
+}
+
+QAction* TToolsMenu::modeButton(TMode m) const
+{
+    const auto it = modeButtons_.find(m);
+    return it == modeButtons_.end() ? nullptr : it->second;
+}
+
+void TToolsMenu::buildMenu()
+{
+    QMenu* toolsMenu = addMenu(nullptr, TR_NOOP("Tools"));
+    toolsMenu->addAction(Library1);
+    QMenu* advanced = addMenu(toolsMenu, TR_NOOP("Advanced tools"));
+    advanced->addActions({Characterseditor1, MenuChangecharacter, MenuCMYKcolors});
+    QMenu* paletteEditor = addMenu(advanced, TR_NOOP("Palette editor"));
+    paletteEditor->addActions({MenuNewPalette, MenuEditPalette});
+    advanced->addAction(Rhodeseditor1);
+    toolsMenu->addSeparator();
+    toolsMenu->addActions({MenuPatternSettings, Options1, ExportLegend1});
+}
+
+QToolButton* TToolsMenu::addDropDown(QToolBar* bar, const char* hint, TIcon icon)
+{
+    auto* b = new QToolButton(bar);
+    b->setIcon(toolIcon(icon));
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setProperty("hint", QByteArray(hint));
+    bar->addWidget(b);
+    return b;
+}
+
+void TToolsMenu::addPenSizeDropDown(QToolBar* bar)
+{
+    DropDownPenSize = addDropDown(bar, TR_NOOP("Size of pen in pixels"), TIcon::Pen1);
+    PopupPenSize = new QMenu(DropDownPenSize);
+    for (QAction* a : penSizes_)
+        PopupPenSize->addAction(a);
+}
+
+void TToolsMenu::addFillFactorDropDown(QToolBar* bar)
+{
+    DropDownFillFactor = addDropDown(bar, TR_NOOP("Filled rectangle"), TIcon::EmptyShape);
+    PopupRectangle = new QMenu(DropDownFillFactor);
+    PopupRectangle->addActions({MenuRectangle, MenuFilledRectangle});
+    PopupCircle = new QMenu(DropDownFillFactor);
+    PopupCircle->addActions({MenuCircle, MenuFilledCircle});
+    PopupOutlineBorder = new QMenu(DropDownFillFactor);
+    PopupOutlineBorder->addActions({MenuCornerRound, MenuCornerSharp});
+}
+
+void TToolsMenu::retranslate()
+{
+    for (QToolButton* b : {DropDownPenSize, DropDownFillFactor})
+        b->setToolTip(tessaro::tr(b->property("hint").toByteArray().constData()));
+}
+
+void TToolsMenu::resetGUI()
+{
+    for (QAction* a : {ButtonRotateLeft, ButtonRotateRight, ButtonMirrorHorz, ButtonMirrorVert, MenuPatternSettings})
+        a->setEnabled(false);
+    for (const auto& [mode, button] : modeButtons_)
+        button->setEnabled(false);
+}
+
+void TToolsMenu::updateGUI()
+{
+    const TMode mode = tools().mode();
+    MenuPatternSettings->setEnabled(true);
+    for (const auto& [m, button] : modeButtons_) {
+        button->setChecked(m == mode);
+        button->setEnabled(true);
+    }
+    const bool selecting = mode == modSelection;
+    const bool floating = selecting && ws_.Selection.isFloating();
+    for (QAction* a : {ButtonRotateLeft, ButtonRotateRight, ButtonMirrorHorz, ButtonMirrorVert})
+        a->setEnabled(floating);
+    // Quarter stitches need square cells.
+    modeButtons_[modQDraw]->setEnabled(ws_.g.appMode == amStitches);
+    ButtonInsert->setEnabled(true);
+}
+
+void TToolsMenu::refreshPenSize()
+{
+    const int image = tools().penSizeImage();
+    DropDownPenSize->setEnabled(image >= 0);
+    DropDownPenSize->setMenu(tools().penSizeDropDown() ? PopupPenSize : nullptr);
+    DropDownPenSize->setIcon(toolIcon(kPenIcons[std::clamp(image - 57, 0, 3)]));
+}
+
+void TToolsMenu::refreshFillFactor()
+{
+    QMenu* menu = nullptr;
+    switch (tools().fillFactorMenu()) {
+    case TFillFactorMenu::rectangle:
+        menu = PopupRectangle;
+        break;
+    case TFillFactorMenu::circle:
+        menu = PopupCircle;
+        break;
+    case TFillFactorMenu::outlineBorder:
+        menu = PopupOutlineBorder;
+        break;
+    case TFillFactorMenu::none:
+        break;
+    }
+    DropDownFillFactor->setMenu(menu);
+    DropDownFillFactor->setEnabled(menu != nullptr);
+    const int entry = tools().fillFactorEntry();
+    DropDownFillFactor->setIcon(menu && entry >= 0 ? menu->actions().at(entry)->icon() : toolIcon(TIcon::EmptyShape));
+    DropDownFillFactor->setToolTip(menu ? tools().fillFactorHint() : QString());
+}
+
+void TToolsMenu::patternSettings()
+{
+    if (!templateSettings_)
+        templateSettings_ = new TFTemplateSettings(ws_, &host_.mainWindow());
+    templateSettings_->fill();
+    if (templateSettings_->exec() == QDialog::Accepted)
+        guarded([this] { applyPatternSettings(ws_, templateSettings_->choice()); });
+}
+
+void TToolsMenu::insertClick()
+{
+    if (!insert_)
+        insert_ = new TFInsert(&host_.mainWindow());
+    if (insert_->exec() != QDialog::Accepted)
+        return;
+    tools().beginInsert(insert_->insertType(), insert_->amount());
+}
+
+} // namespace tessaro

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "MenuCommands.h"
+
+#include "core/Types.h"
+
+#include <map>
+
+class QToolBar;
+class QToolButton;
+
+namespace tessaro {
+
+class TFTemplateSettings;
+class TFInsert;
+
+// Tools: library, the advanced tools, pattern settings, options, legend
+// export; and the drawing tools of the tool bar (modes, pen sizes, shape
+// variants, highlight, insert, rotate and mirror).
+class TToolsMenu : public TMenuCommands {
+    Q_OBJECT
+public:
+    TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host);
+
+    void buildMenu();
+    // The drop-downs of the tool bar, added to `bar`.
+    void addPenSizeDropDown(QToolBar* bar);
+    void addFillFactorDropDown(QToolBar* bar);
+    void retranslate();
+    // Off while a chart is being replaced, then on according to the mode
+    // and the selection.
+    void resetGUI();
+    void updateGUI();
+    void refreshPenSize();
+    void refreshFillFactor();
+    // The button of a mode, null for modes without one.
+    QAction* modeButton(TMode m) const;
+
+    QAction *Library1, *Characterseditor1, *MenuChangecharacter, *MenuCMYKcolors, *MenuNewPalette, *MenuEditPalette,
+        *Rhodeseditor1, *MenuPatternSettings, *Options1, *ExportLegend1;
+    // Tool bar only
+    QAction *ButtonHighlight, *ButtonInsert, *ButtonText, *ButtonBackStitch, *ButtonRotateLeft, *ButtonRotateRight,
+        *ButtonMirrorHorz, *ButtonMirrorVert;
+
+private:
+    QToolButton* addDropDown(QToolBar* bar, const char* hint, TIcon icon);
+    void patternSettings();
+    void insertClick();
+
+    std::map<TMode, QAction*> modeButtons_;
+    QAction *MenuRectangle, *MenuFilledRectangle, *MenuCircle, *MenuFilledCircle, *MenuCornerRound, *MenuCornerSharp;
+    QAction* penSizes_[4];
+    QToolButton* DropDownPenSize = nullptr;
+    QToolButton* DropDownFillFactor = nullptr;
+    QMenu* PopupPenSize = nullptr;
+    QMenu* PopupRectangle = nullptr;
+    QMenu* PopupCircle = nullptr;
+    QMenu* PopupOutlineBorder = nullptr;
+
+    TFTemplateSettings* templateSettings_ = nullptr; // dialogs are made once and reused
+    TFInsert* insert_ = nullptr;
+};
+
+} // namespace tessaro

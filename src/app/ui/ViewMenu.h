@@ -1,0 +1,40 @@
+#pragma once
+
+#include "MenuCommands.h"
+
+class QToolButton;
+
+namespace tessaro {
+
+// View: grid and symbols, zoom, the ghost picture (shadow), wizard and
+// realistic preview; with their tool-bar buttons.
+class TViewMenu : public TMenuCommands {
+    Q_OBJECT
+public:
+    TViewMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host);
+
+    void buildMenu();
+    // The tool-bar buttons with a drop-down, made for the bar `parent`.
+    QToolButton* makeViewButton(QWidget* parent);
+    QToolButton* makeZoomButton(QWidget* parent);
+    QToolButton* makeShadowButton(QWidget* parent);
+    void retranslate();
+    // Off while a chart is being replaced, then on according to the chart
+    // and the zoom.
+    void resetGUI();
+    void updateGUI();
+    void setVisibility(bool grid, bool symbols);
+    // The shadow button follows whether the chart has a ghost picture.
+    void setghostloaded(bool v);
+
+    QAction *MenuWizzard, *MenuRealPreview, *ButtonZoomDec, *ButtonZoomInc;
+
+private:
+    QAction* viewChoices_[4];
+    QToolButton* ButtonView = nullptr;
+    QToolButton* ButtonZoom = nullptr;
+    QToolButton* ButtonShadow = nullptr;
+    QMenu* zoomMenu_ = nullptr;
+};
+
+} // namespace tessaro
