@@ -26,23 +26,28 @@ template <class V>
 void visitCommonBitmap(V& v, const QString& suffix, bool design)
 {
     auto set = [design](auto& s) -> auto& { return design ? s.DesignPageJpgSettings : s.OtherPagesJpgSettings; };
-    v.choice(QStringLiteral("ImageType") + suffix, [set](auto& s) -> auto& { return set(s).ImageType; }, 0, 2);
-    v.number(QStringLiteral("JPEGWidth") + suffix, [set](auto& s) -> auto& { return set(s).JPEGWidth; },
-             kJpegSideMin, kJpegSideMax);
-    v.number(QStringLiteral("JPEGHeight") + suffix, [set](auto& s) -> auto& { return set(s).JPEGHeight; },
-             kJpegSideMin, kJpegSideMax);
-    v.number(QStringLiteral("JPEGGrid") + suffix, [set](auto& s) -> auto& { return set(s).JPEGGrid; }, kJpegGridMin,
-             kJpegGridMax);
-    v.number(QStringLiteral("JPEGQuality") + suffix, [set](auto& s) -> auto& { return set(s).JPEGQuality; }, 10,
-             100);
+    v.choice(
+        QStringLiteral("ImageType") + suffix, [set](auto& s) -> auto& { return set(s).ImageType; }, 0, 2);
+    v.number(
+        QStringLiteral("JPEGWidth") + suffix, [set](auto& s) -> auto& { return set(s).JPEGWidth; }, kJpegSideMin,
+        kJpegSideMax);
+    v.number(
+        QStringLiteral("JPEGHeight") + suffix, [set](auto& s) -> auto& { return set(s).JPEGHeight; }, kJpegSideMin,
+        kJpegSideMax);
+    v.number(
+        QStringLiteral("JPEGGrid") + suffix, [set](auto& s) -> auto& { return set(s).JPEGGrid; }, kJpegGridMin,
+        kJpegGridMax);
+    v.number(
+        QStringLiteral("JPEGQuality") + suffix, [set](auto& s) -> auto& { return set(s).JPEGQuality; }, 10, 100);
 }
 
 template <class V>
 void visitCommonPrint(V& v, const QString& suffix, bool bitmap)
 {
     auto set = [bitmap](auto& s) -> auto& { return bitmap ? s.SettingsForBitmap : s.SettingsForPrinting; };
-#define TESSARO_FLAG(stored, field)                                                                                  \
-    v.flag(QStringLiteral(stored) + suffix, [set](auto& s) -> auto& { return set(s).field; })
+#define TESSARO_FLAG(stored, field)                                                                                    \
+    v.flag(                                                                                                            \
+        QStringLiteral(stored) + suffix, [set](auto& s) -> auto& { return set(s).field; })
     TESSARO_FLAG("TitleEnabled", TitleEnabled);
     TESSARO_FLAG("DesignEnabled", DesignEnabled);
     TESSARO_FLAG("LegendEnabled", LegendEnabled);
@@ -58,10 +63,12 @@ void visitCommonPrint(V& v, const QString& suffix, bool bitmap)
     TESSARO_FLAG("BackStitchesEnabled", BackStitchesEnabled);
     TESSARO_FLAG("BackStitchesSymbolEnabled", BackStitchesSymbolEnabled);
     TESSARO_FLAG("RnodesEnabled", RnodesEnabled);
-    v.number(QStringLiteral("GridX") + suffix, [set](auto& s) -> auto& { return set(s).GridX; }, kPrintGridMin,
-             kPrintGridMax);
-    v.number(QStringLiteral("GridY") + suffix, [set](auto& s) -> auto& { return set(s).GridY; }, kPrintGridMin,
-             kPrintGridMax);
+    v.number(
+        QStringLiteral("GridX") + suffix, [set](auto& s) -> auto& { return set(s).GridX; }, kPrintGridMin,
+        kPrintGridMax);
+    v.number(
+        QStringLiteral("GridY") + suffix, [set](auto& s) -> auto& { return set(s).GridY; }, kPrintGridMin,
+        kPrintGridMax);
     TESSARO_FLAG("ColorsEnabled", ColorsEnabled);
     TESSARO_FLAG("CMYKColors", CMYKColors);
     TESSARO_FLAG("RealMode", RealMode);
@@ -76,13 +83,15 @@ void visitCommonPrint(V& v, const QString& suffix, bool bitmap)
 template <class V>
 void visitBorder(V& v, const QString& suffix, TBorderRect TPrintSettings::*rect, int32_t maxSide, int32_t maxTopBottom)
 {
-    v.number(QStringLiteral("BorderLeft") + suffix, [rect](auto& s) -> auto& { return (s.*rect).left; }, 0, maxSide);
-    v.number(QStringLiteral("BorderTop") + suffix, [rect](auto& s) -> auto& { return (s.*rect).top; }, 0,
-             maxTopBottom);
-    v.number(QStringLiteral("BorderRight") + suffix, [rect](auto& s) -> auto& { return (s.*rect).right; }, 0,
-             maxSide);
-    v.number(QStringLiteral("BorderBottom") + suffix, [rect](auto& s) -> auto& { return (s.*rect).bottom; }, 0,
-             maxTopBottom);
+    v.number(
+        QStringLiteral("BorderLeft") + suffix, [rect](auto& s) -> auto& { return (s.*rect).left; }, 0, maxSide);
+    v.number(
+        QStringLiteral("BorderTop") + suffix, [rect](auto& s) -> auto& { return (s.*rect).top; }, 0, maxTopBottom);
+    v.number(
+        QStringLiteral("BorderRight") + suffix, [rect](auto& s) -> auto& { return (s.*rect).right; }, 0, maxSide);
+    v.number(
+        QStringLiteral("BorderBottom") + suffix, [rect](auto& s) -> auto& { return (s.*rect).bottom; }, 0,
+        maxTopBottom);
 }
 
 template <class V>
@@ -93,10 +102,15 @@ void visitAll(V& v)
     visitCommonPrint(v, QString(), false);
     visitCommonPrint(v, QStringLiteral("ForBitmap"), true);
 
-#define TESSARO_TEXT(stored, field) v.text(QStringLiteral(stored), [](auto& s) -> auto& { return s.field; })
-#define TESSARO_FLAG(stored, field) v.flag(QStringLiteral(stored), [](auto& s) -> auto& { return s.field; })
-#define TESSARO_NUMBER(stored, field, lo, hi)                                                                        \
-    v.number(QStringLiteral(stored), [](auto& s) -> auto& { return s.field; }, lo, hi)
+#define TESSARO_TEXT(stored, field)                                                                                    \
+    v.text(                                                                                                            \
+        QStringLiteral(stored), [](auto& s) -> auto& { return s.field; })
+#define TESSARO_FLAG(stored, field)                                                                                    \
+    v.flag(                                                                                                            \
+        QStringLiteral(stored), [](auto& s) -> auto& { return s.field; })
+#define TESSARO_NUMBER(stored, field, lo, hi)                                                                          \
+    v.number(                                                                                                          \
+        QStringLiteral(stored), [](auto& s) -> auto& { return s.field; }, lo, hi)
     TESSARO_TEXT("PrinterName", PrinterName);
     TESSARO_TEXT("LogoFileName", LogoFileName);
     TESSARO_NUMBER("LogoHeight", LogoHeight, 0, 100);
@@ -115,10 +129,11 @@ void visitAll(V& v)
     TESSARO_FLAG("BannerPositionCentered", BannerPositionCentered);
     TESSARO_FLAG("PrintToJpg", PrintToJpg);
     TESSARO_FLAG("ToBitmapDesignOnly", ToBitmapDesignOnly);
-    v.choice(QStringLiteral("OrientationFormat"), [](auto& s) -> auto& { return s.OrientationFormat; }, fPortrait,
-             fAuto);
+    v.choice(
+        QStringLiteral("OrientationFormat"), [](auto& s) -> auto& { return s.OrientationFormat; }, fPortrait, fAuto);
     TESSARO_FLAG("BackStitchesSeparate", BackStitchesSeparate);
-    v.legendPosition(QStringLiteral("LegendPosition"), [](auto& s) -> auto& { return s.LegendPosition; });
+    v.legendPosition(
+        QStringLiteral("LegendPosition"), [](auto& s) -> auto& { return s.LegendPosition; });
     TESSARO_NUMBER("LegendSymbolSize", LegendSymbolSize, 3, 9);
     TESSARO_NUMBER("LegendSymbolSizeBitmap", LegendSymbolSizeBitmap, 30, 240);
     TESSARO_NUMBER("LegendDistance", LegendDistance, 1, 10000);
@@ -295,10 +310,12 @@ QString defaultBannerFileName(const QString& dataFolder, TImageType kind, bool d
         name = QStringLiteral("Logo.png");
         break;
     case itFooter:
-        name = designPage ? QStringLiteral("Banner_DesignPage_Footer.png") : QStringLiteral("Banner_OtherPages_Footer.png");
+        name = designPage ? QStringLiteral("Banner_DesignPage_Footer.png")
+                          : QStringLiteral("Banner_OtherPages_Footer.png");
         break;
     case itHeader:
-        name = designPage ? QStringLiteral("Banner_DesignPage_Header.png") : QStringLiteral("Banner_OtherPages_Header.png");
+        name = designPage ? QStringLiteral("Banner_DesignPage_Header.png")
+                          : QStringLiteral("Banner_OtherPages_Header.png");
         break;
     }
     return QDir(dataFolder).filePath(QStringLiteral("Banners/") + name);

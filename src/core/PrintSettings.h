@@ -18,9 +18,9 @@ enum TImageType { itLogo = 0, itFooter = 1, itHeader = 2 };
 struct TCommonToBitmapSettings {
     int32_t JPEGWidth = 0; // pixels
     int32_t JPEGHeight = 0;
-    int32_t JPEGGrid = 0; // edge of one cell in pixels
+    int32_t JPEGGrid = 0;    // edge of one cell in pixels
     int32_t JPEGQuality = 0; // 10..100
-    int32_t ImageType = 0; // 0 ".JPEG", 1 ".BMP", 2 ".PNG"
+    int32_t ImageType = 0;   // 0 ".JPEG", 1 ".BMP", 2 ".PNG"
     bool operator==(const TCommonToBitmapSettings&) const = default;
 };
 
@@ -86,7 +86,7 @@ constexpr int32_t kPrintGridMax = 1000;
 struct TPrintSettings {
     QString PrinterName;
     QString LogoFileName;
-    int32_t LogoHeight = 0; // mm on printed pages
+    int32_t LogoHeight = 0;   // mm on printed pages
     int32_t LogoHeightPx = 0; // pixels on exported pages
     bool LogoEnabled = false;
     bool BannerHeaderEnabled = false; // pages other than the design page
@@ -97,38 +97,40 @@ struct TPrintSettings {
     QString BannerHeaderDesignFileName;
     QString BannerFooterFileName;
     QString BannerFooterDesignFileName;
-    int32_t BannerWidth = 0; // mm on printed pages
-    int32_t BannerWidthPx = 0; // pixels on exported pages
+    int32_t BannerWidth = 0;             // mm on printed pages
+    int32_t BannerWidthPx = 0;           // pixels on exported pages
     bool BannerPositionCentered = false; // else left-aligned
-    int32_t OrientationFormat = 0; // a TFormat
-    QString CopyRightText; // the user's notice at the foot of chart pages
-    int32_t LegendSymbolSize = 0; // height of one key row, mm
-    int32_t LegendSymbolSizeBitmap = 0; // the same in pixels when exporting
-    int32_t LegendDistance = 0; // gap between pattern and key, mm
+    int32_t OrientationFormat = 0;       // a TFormat
+    QString CopyRightText;               // the user's notice at the foot of chart pages
+    int32_t LegendSymbolSize = 0;        // height of one key row, mm
+    int32_t LegendSymbolSizeBitmap = 0;  // the same in pixels when exporting
+    int32_t LegendDistance = 0;          // gap between pattern and key, mm
     TLegendPosition LegendPosition = pBottom;
     bool CorrespondLegendSize = false; // the key's extent follows the pattern's
     bool BackStitchesSeparate = false; // backstitches on pages of their own
-    bool PrintToJpg = false; // the print dialog was last left in export mode
-    bool ToBitmapDesignOnly = false; // export the design page only
+    bool PrintToJpg = false;           // the print dialog was last left in export mode
+    bool ToBitmapDesignOnly = false;   // export the design page only
     TCommonToBitmapSettings DesignPageJpgSettings;
     TCommonToBitmapSettings OtherPagesJpgSettings;
-    QString PrintToFilePath; // folder receiving exported pictures
-    TBorderRect inlineBorder; // printed page margins, mm
-    TBorderRect inlineBorderDesign; // edited by the options; the layout uses inlineBorder
-    TBorderRect inlineBorderBitmap; // exported page margins, pixels
+    QString PrintToFilePath;              // folder receiving exported pictures
+    TBorderRect inlineBorder;             // printed page margins, mm
+    TBorderRect inlineBorderDesign;       // edited by the options; the layout uses inlineBorder
+    TBorderRect inlineBorderBitmap;       // exported page margins, pixels
     TBorderRect inlineBorderBitmapDesign; // edited by the options; the layout uses inlineBorderBitmap
-    bool BorderEnabled = false; // apply the margins
-    int32_t PrintPosTop = 0; // shifts of printed symbols inside a cell, device pixels
+    bool BorderEnabled = false;           // apply the margins
+    int32_t PrintPosTop = 0;              // shifts of printed symbols inside a cell, device pixels
     int32_t PrintPosLeft = 0;
     int32_t PrintJpgPosLeft = 0; // the same on exported pages
     int32_t PrintJpgPosTop = 0;
-    int32_t symbolSize = 0; // percent of the cell
+    int32_t symbolSize = 0;                      // percent of the cell
     int32_t LabelGridHor = 0, LabelGridVert = 0; // labels per sheet across and down
-    int32_t LabelBorderLeft = 0, LabelBorderTop = 0, LabelBorderRight = 0, LabelBorderBottom = 0; // 1/10 mm
-    int32_t LabelWidth = 0, LabelHeight = 0; // 1/10 mm
+    // Label sheet margins and label size, 1/10 mm.
+    int32_t LabelBorderLeft = 0, LabelBorderTop = 0, LabelBorderRight = 0, LabelBorderBottom = 0;
+    int32_t LabelWidth = 0, LabelHeight = 0;
+
     TGridLinesSettings PrinterGridLines; // 1/100 mm
-    TGridLinesSettings BitmapGridLines; // pixels
-    int32_t backstitchLines = 0; // 1/100 mm
+    TGridLinesSettings BitmapGridLines;  // pixels
+    int32_t backstitchLines = 0;         // 1/100 mm
     TCommonPrintSettings SettingsForPrinting;
     TCommonPrintSettings SettingsForBitmap;
     QString BookInfo; // text of the information page

@@ -61,12 +61,11 @@ QRect TTitlePicture::cellRect(int32_t col, int32_t row) const
 
 QString printerStatusText(uint32_t status)
 {
-    static const char* const kWords[] = {"PAUSED",        "ERROR",        "PENDING_DELETION",  "PAPER_JAM",
-                                         "PAPER_OUT",     "MANUAL_FEED",  "PAPER_PROBLEM",     "OFFLINE",
-                                         "IO_ACTIVE",     "BUSY",         "PRINTING",          "OUTPUT_BIN_FULL",
-                                         "NOT_AVAILABLE", "WAITING",      "PROCESSING",        "INITIALIZING",
-                                         "WARMING_UP",    "TONER_LOW",    "NO_TONER",          "PAGE_PUNT",
-                                         "USER_INTERVENTION", "OUT_OF_MEMORY", "DOOR_OPEN"};
+    static const char* const kWords[]
+        = {"PAUSED",        "ERROR",     "PENDING_DELETION",  "PAPER_JAM",     "PAPER_OUT",  "MANUAL_FEED",
+           "PAPER_PROBLEM", "OFFLINE",   "IO_ACTIVE",         "BUSY",          "PRINTING",   "OUTPUT_BIN_FULL",
+           "NOT_AVAILABLE", "WAITING",   "PROCESSING",        "INITIALIZING",  "WARMING_UP", "TONER_LOW",
+           "NO_TONER",      "PAGE_PUNT", "USER_INTERVENTION", "OUT_OF_MEMORY", "DOOR_OPEN"};
     for (size_t bit = 0; bit < std::size(kWords); ++bit)
         if (status == (uint32_t(1) << bit))
             return QString::fromLatin1(kWords[bit]);
@@ -114,10 +113,9 @@ QPoint TPreview::cellOrigin(const TMyPage& page) const
 bool TPreview::setupPrinterPage(const TCommonPrintSettings& opts, const TPrintSettings& s)
 {
     TPageGeometry g = printerPage;
-    const bool sane = g.widthMm >= 1 && g.heightMm >= 1 && g.widthMm <= 100000 && g.heightMm <= 100000
-                      && g.widthPx > 0 && g.heightPx > 0 && g.widthPx / g.widthMm >= 0.5
-                      && g.heightPx / g.heightMm >= 0.5 && g.widthPx / g.widthMm <= 1000
-                      && g.heightPx / g.heightMm <= 1000;
+    const bool sane = g.widthMm >= 1 && g.heightMm >= 1 && g.widthMm <= 100000 && g.heightMm <= 100000 && g.widthPx > 0
+        && g.heightPx > 0 && g.widthPx / g.widthMm >= 0.5 && g.heightPx / g.heightMm >= 0.5
+        && g.widthPx / g.widthMm <= 1000 && g.heightPx / g.heightMm <= 1000;
     if (!sane) {
         layoutError = tr("The printer reports no usable page size.");
         return false;
@@ -245,8 +243,7 @@ bool TPreview::calc()
         if (layOut(opts, s))
             return true;
     } catch (const TooManyPages&) {
-        layoutError = tr("The chart would need more than %1 pages; choose larger cells or pages.")
-                          .arg(kMaxLayoutPages);
+        layoutError = tr("The chart would need more than %1 pages; choose larger cells or pages.").arg(kMaxLayoutPages);
     }
     mypages.clear();
     hpages = vpages = pageNumber = 0;
@@ -309,8 +306,8 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
     first.PrintStitches = patternKind;
     first.isLeft = first.isTop = true;
     first.xOffcetPx = (pos == pLeft ? kw + LegendDistance : 0) + marginL;
-    first.yOffcetPx = std::max(firstPageReservePx, titleHeightPx + CommentHeightPX
-                                                       + (pos == pTop ? kh + LegendDistance : 0) + marginT);
+    first.yOffcetPx = std::max(firstPageReservePx,
+                               titleHeightPx + CommentHeightPX + (pos == pTop ? kh + LegendDistance : 0) + marginT);
     first.cellsX = std::min(fitCount(rightEdge - first.xOffcetPx - borderPX, gw), W);
     first.cellsY = std::min(fitCount(bottomEdge - first.yOffcetPx - borderPX, gh), H);
     first.cellXFirst = 0;
@@ -399,8 +396,8 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
         int32_t extraRows = 0;
         for (int32_t l = 0; l < C; ++l) {
             TMyPage& bp = at(l, R - 1);
-            bp.keyOffset = round32(bp.yOffcetPx + bp.cellsY * gh + (bp.isTop || always ? borderPX : 0) + gap)
-                           + LegendDistance;
+            bp.keyOffset
+                = round32(bp.yOffcetPx + bp.cellsY * gh + (bp.isTop || always ? borderPX : 0) + gap) + LegendDistance;
             const int64_t room = floorDiv(bottomEdge - bp.keyOffset, kh);
             if (lines > room) {
                 bp.keycols = int32_t(std::max<int64_t>(0, room));
@@ -431,8 +428,8 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
         int32_t extraCols = 0;
         for (int32_t j = 0; j < R; ++j) {
             TMyPage& rp = at(C - 1, j);
-            rp.keyOffset = round32(rp.xOffcetPx + rp.cellsX * gw + (rp.isLeft || always ? borderPX : 0) + gap)
-                           + LegendDistance;
+            rp.keyOffset
+                = round32(rp.xOffcetPx + rp.cellsX * gw + (rp.isLeft || always ? borderPX : 0) + gap) + LegendDistance;
             const int64_t room = floorDiv(rightEdge - rp.keyOffset, kw);
             if (lines > room) {
                 rp.keycols = int32_t(std::max<int64_t>(0, room));
@@ -547,11 +544,11 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
         const TMyPage& p = entry.second;
         const bool pattern = p.PrintStitches == psCrossStitchOnly || p.PrintStitches == psBoth;
         return (!opts.TitleEnabled && p.PrintStitches == psBookHeader)
-               || (!opts.DesignEnabled && !p.keysOnly && pattern) || (!opts.LegendEnabled && p.keysOnly)
-               || (!opts.LabelsEnabled && p.PrintStitches == psLabels)
-               || (!opts.InfoEnabled && p.PrintStitches == psBookFooter)
-               || (!opts.ContentsEnabled && p.PrintStitches == psContents)
-               || (!opts.StepsListEnabled && p.PrintStitches == psStitchList);
+            || (!opts.DesignEnabled && !p.keysOnly && pattern) || (!opts.LegendEnabled && p.keysOnly)
+            || (!opts.LabelsEnabled && p.PrintStitches == psLabels)
+            || (!opts.InfoEnabled && p.PrintStitches == psBookFooter)
+            || (!opts.ContentsEnabled && p.PrintStitches == psContents)
+            || (!opts.StepsListEnabled && p.PrintStitches == psStitchList);
     });
 
     hpages = vpages = 1;

@@ -18,10 +18,10 @@ namespace tessaro {
 // What a page shows.
 enum TPrintStitches {
     psCrossStitchOnly = 0, // pattern page without backstitches (they get pages of their own)
-    psBackStitchOnly = 1, // the backstitch copy of a pattern page
-    psBoth = 2, // pattern page with everything
-    psBookHeader = 3, // title page
-    psBookFooter = 4, // information page
+    psBackStitchOnly = 1,  // the backstitch copy of a pattern page
+    psBoth = 2,            // pattern page with everything
+    psBookHeader = 3,      // title page
+    psBookFooter = 4,      // information page
     psStitchList = 5,
     psContents = 6,
     psLabels = 7,
@@ -31,21 +31,21 @@ enum TPrintStitches {
 // top-left corner (the full printable page, margins included).
 struct TMyPage {
     TPrintStitches PrintStitches = psBoth;
-    int32_t pageNum = 0; // from 1, in the order of the dictionary
-    bool keysOnly = false; // a page of a separate legend
-    bool hasKeys = false; // carries a part of a bottom or right key
-    bool isLeft = false; // leftmost column of pattern pages
-    bool isTop = false; // top row of pattern pages
+    int32_t pageNum = 0;                  // from 1, in the order of the dictionary
+    bool keysOnly = false;                // a page of a separate legend
+    bool hasKeys = false;                 // carries a part of a bottom or right key
+    bool isLeft = false;                  // leftmost column of pattern pages
+    bool isTop = false;                   // top row of pattern pages
     int32_t xOffcetPx = 0, yOffcetPx = 0; // page origin to the first cell, before the grid-number strip
-    int32_t cellsX = 0, cellsY = 0; // cells shown across and down
+    int32_t cellsX = 0, cellsY = 0;       // cells shown across and down
     int32_t cellXFirst = 0, cellXLast = -1, cellYFirst = 0, cellYLast = -1; // inclusive, pattern coordinates
     // Page origin to the key block: down to it for a bottom key, across for a right
     // key; 0 on continuation pages (the block then starts at the margin).
     int32_t keyOffset = 0;
     // Key entries per key line: down one key column, or across one key row for a bottom key.
     int32_t keycount = 0;
-    int32_t keycols = 0; // key lines on this page (columns, or rows for a bottom key)
-    int32_t keyFirst = 0; // separate legend: first entry of this page
+    int32_t keycols = 0;    // key lines on this page (columns, or rows for a bottom key)
+    int32_t keyFirst = 0;   // separate legend: first entry of this page
     int32_t KeyRestart = 0; // separate legend: entry step from one key column to the next
     bool LastLegendPage = false;
     bool FirstDesignPage = false; // kept for the record; the layout leaves it false
@@ -80,14 +80,14 @@ struct TPageGeometry {
 // smoothly into `rect` then, not cell by cell.
 struct TTitlePicture {
     double cellWidth = 0, cellHeight = 0; // pixels per cell
-    double left = 0, top = 0; // page pixels of the top-left cell corner
-    QRectF rect; // the whole picture
+    double left = 0, top = 0;             // page pixels of the top-left cell corner
+    QRectF rect;                          // the whole picture
     // Cell (col, row) of the chart on the page (edges truncated, so cells abut).
     QRect cellRect(int32_t col, int32_t row) const;
 };
 
 struct TFitResult {
-    bool fitted = false; // false: the chart does not fit one picture of the largest size
+    bool fitted = false;           // false: the chart does not fit one picture of the largest size
     int32_t width = 0, height = 0; // the design page's export size now set
 };
 
@@ -128,14 +128,14 @@ QString printerStatusText(uint32_t status);
 class TPreview {
 public:
     // --- inputs --------------------------------------------------------------------
-    TPrintSettings Settings; // a working copy; the print dialog stores it back on closing
-    bool exportMode = false; // pictures of the export size instead of printer pages
-    TPageGeometry printerPage; // print mode: the chosen printer's page
-    TApplicationMode appMode = amStitches; // knitting cells are 0.7 times as high as wide
+    TPrintSettings Settings;                 // a working copy; the print dialog stores it back on closing
+    bool exportMode = false;                 // pictures of the export size instead of printer pages
+    TPageGeometry printerPage;               // print mode: the chosen printer's page
+    TApplicationMode appMode = amStitches;   // knitting cells are 0.7 times as high as wide
     int32_t imagewidth = 0, imageheight = 0; // the chart in cells (W x H)
-    int32_t colorCount = 0; // entries of the colour key (N, the used-colour list)
-    bool hasBackStitches = false; // the chart has backstitches or Rhodes stitches
-    int64_t stitchListItems = 0; // items of the stitch list
+    int32_t colorCount = 0;                  // entries of the colour key (N, the used-colour list)
+    bool hasBackStitches = false;            // the chart has backstitches or Rhodes stitches
+    int64_t stitchListItems = 0;             // items of the stitch list
 
     TFormat format() const { return TFormat(Settings.OrientationFormat); }
     // Portrait puts the printer page's shorter side across, landscape the longer;
@@ -189,10 +189,10 @@ public:
 
     // --- results of calc() -------------------------------------------------------------
     TPageDictionary mypages;
-    int32_t pageNumber = 0; // pages numbered (the last page number)
+    int32_t pageNumber = 0;         // pages numbered (the last page number)
     int32_t hpages = 0, vpages = 0; // size of the page grid
-    int32_t hpagesreal = 0; // columns of the pattern block (with right-key continuation)
-    int32_t totalpages = 0; // columns x rows of the pattern block
+    int32_t hpagesreal = 0;         // columns of the pattern block (with right-key continuation)
+    int32_t totalpages = 0;         // columns x rows of the pattern block
     // Page size in device pixels: full printable page, and what is left inside the
     // margins and above the page-number strip.
     int32_t pagewidthReal = 0, pageheightReal = 0;
@@ -200,26 +200,26 @@ public:
     // The same in mm (export mode: pixels).
     double pagewidthmmReal = 0, pageheightmmReal = 0;
     double pagewidthmm = 0, pageheightmm = 0;
-    TBorderRect inlineBorderPX; // margins in device pixels; zero without "Inline border"
-    int32_t pixelsPerInch = 0; // export: 72
-    double mmPx = 0, mmPy = 0; // device pixels per mm (export: 6)
-    double gridX = 0, gridY = 0; // cell size in mm (export: the grid in pixels)
-    double gridWidthPx = 0, gridHeightPx = 0; // cell size in device pixels
-    int32_t keyWidthPx = 0, keyHeightPx = 0; // one key entry
-    int32_t LegendDistance = 0; // gap between pattern and key
+    TBorderRect inlineBorderPX;                     // margins in device pixels; zero without "Inline border"
+    int32_t pixelsPerInch = 0;                      // export: 72
+    double mmPx = 0, mmPy = 0;                      // device pixels per mm (export: 6)
+    double gridX = 0, gridY = 0;                    // cell size in mm (export: the grid in pixels)
+    double gridWidthPx = 0, gridHeightPx = 0;       // cell size in device pixels
+    int32_t keyWidthPx = 0, keyHeightPx = 0;        // one key entry
+    int32_t LegendDistance = 0;                     // gap between pattern and key
     int32_t titleHeightPx = 0, CommentHeightPX = 0; // title line and comment block of the first page
-    int32_t borderPX = 0; // strip for grid numbers along the pattern
+    int32_t borderPX = 0;                           // strip for grid numbers along the pattern
     double ThickLinesPx = 0, MediumLinesPx = 0, ThinLinesPx = 0; // grid pens
     int32_t BackStitchLinesPx = 0;
-    int32_t SymbolSizePX = 0; // symbol height in a cell
-    bool alwaysShowGridNumbers = false; // grid numbers on every pattern page
+    int32_t SymbolSizePX = 0;                          // symbol height in a cell
+    bool alwaysShowGridNumbers = false;                // grid numbers on every pattern page
     int32_t keyColumnsPerPage = 0, keyRowsPerPage = 0; // key lines a key-only page holds (P, Q)
-    int32_t keyTopPx = 0; // top of the key on a separate legend page (below logo and title)
-    int32_t firstPageReservePx = 0; // room kept above the chart on the first page for the logo
+    int32_t keyTopPx = 0;                      // top of the key on a separate legend page (below logo and title)
+    int32_t firstPageReservePx = 0;            // room kept above the chart on the first page for the logo
     int32_t designColumns = 0, designRows = 0; // the pattern block with its bottom or right key
 
 private:
-    struct TooManyPages {};
+    struct TooManyPages { };
     bool setupPrinterPage(const TCommonPrintSettings& opts, const TPrintSettings& s);
     void setupPagesForJpeg(const TCommonPrintSettings& opts, const TPrintSettings& s);
     void setupFields(const TCommonPrintSettings& opts, const TPrintSettings& s);

@@ -264,7 +264,7 @@ TEST(Preview, SeparateLegendPages)
     for (const auto& [key, page] : none.mypages)
         EXPECT_FALSE(page.keysOnly);
 
-    TPreview pv = exportPreview(30, 30, 150); // 38 entries a column: 4 columns
+    TPreview pv = exportPreview(30, 30, 150);           // 38 entries a column: 4 columns
     pv.Settings.SettingsForBitmap.KeysWithNames = true; // two key columns a page
     ASSERT_TRUE(pv.calc());
     std::vector<TMyPage> legend;
@@ -304,8 +304,8 @@ TEST(Preview, EveryLayoutIsSound)
                         pv.Settings.BackStitchesSeparate = pv.hasBackStitches = n == 7;
                         o.SimpleLegend = flags % 5 == 0;
                         const std::string where = std::string(exporting ? "export " : "print ") + std::to_string(w)
-                                                  + "x" + std::to_string(h) + " n" + std::to_string(n) + " pos"
-                                                  + std::to_string(pos) + " flags" + std::to_string(flags);
+                            + "x" + std::to_string(h) + " n" + std::to_string(n) + " pos" + std::to_string(pos)
+                            + " flags" + std::to_string(flags);
                         ASSERT_TRUE(pv.calc()) << where << ": " << pv.layoutError.toStdString();
                         expectSoundLayout(pv, where);
                         ++checked;
@@ -567,8 +567,8 @@ TEST(Preview, PageMapShowsEveryKindInItsColour)
 TEST(Preview, PrinterStatusWords)
 {
     const std::pair<uint32_t, const char*> cases[] = {
-        {0, "Ready"},          {1, "PAUSED"},     {16, "PAPER_OUT"},       {1024, "PRINTING"},
-        {4194304, "DOOR_OPEN"}, {3, "Ready"},     {8388608, "Ready"},
+        {0, "Ready"},           {1, "PAUSED"}, {16, "PAPER_OUT"},  {1024, "PRINTING"},
+        {4194304, "DOOR_OPEN"}, {3, "Ready"},  {8388608, "Ready"},
     };
     for (const auto& [status, word] : cases)
         EXPECT_EQ(printerStatusText(status), QString::fromLatin1(word)) << status;
