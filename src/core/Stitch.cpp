@@ -103,6 +103,7 @@ bool TStitch::ReadGeneralSettings(TSettingsStore& store, TAppGlobals& g, const Q
     reg.ReadOrWriteDefault(QStringLiteral("DesignSizeWizardX"), int32_t(450), DesignSizeWizardX);
     reg.ReadOrWriteDefault(QStringLiteral("DesignSizeWizardY"), int32_t(350), DesignSizeWizardY);
     reg.ReadOrWriteDefault(QStringLiteral("InstallPath"), InstallPath, InstallPath);
+    PrintSettings.ReadFromRegistry(reg, TPrintSettings::defaults(PathData, g.ProjectName, translate("Design")));
     reg.CloseKey();
 
     // Recent files, in the store's order.
@@ -146,6 +147,7 @@ void TStitch::WriteGeneralSettings(TSettingsStore& store, const TAppGlobals& g) 
     reg.WriteInteger(QStringLiteral("GridSizeDefault"), int32_t(truncToInt(GridSizeDefault * 10)));
     reg.WriteInteger(QStringLiteral("DesignSizeWizardX"), DesignSizeWizardX);
     reg.WriteInteger(QStringLiteral("DesignSizeWizardY"), DesignSizeWizardY);
+    PrintSettings.WriteToRegistry(reg);
     reg.OpenKey(QStringLiteral("LastFiles"), true);
     for (int i = 0; i < g.MRUList.size(); ++i)
         reg.WriteString(QString::number(i + 1), g.MRUList[i]);

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "Characters.h"
 #include "ColorTypes.h"
+#include "PrintSettings.h"
 #include "Translation.h"
 #include "Types.h"
 
@@ -109,6 +110,9 @@ public:
     bool FileNameAssigned = false;
     bool checkForUpdates = true;
     QString PathData;
+    TPrintSettings PrintSettings; // read and written with the general settings
+
+    bool IsLogoSet() const { return PrintSettings.IsBannerImageSet(itLogo, false); }
 
 signals:
     void fileSavedChanged(bool saved);

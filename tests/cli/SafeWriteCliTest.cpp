@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <csignal>
@@ -33,7 +34,7 @@ struct SafeWriteCli : CliUser {
         chart = dir.filePath(QStringLiteral("noise.tsdp"));
         const Run made
             = run({QStringLiteral("convert"), picture, QStringLiteral("-o"), chart, QStringLiteral("--cells"),
-                   QStringLiteral("90"), QStringLiteral("--colors"), QStringLiteral("120")});
+                   QStringLiteral("90"), QStringLiteral("--colors"), QStringLiteral("250")});
         ASSERT_EQ(made.code, 0) << made.err.toStdString();
         out = dir.filePath(QStringLiteral("out"));
         ASSERT_TRUE(QDir().mkpath(out));
@@ -63,8 +64,10 @@ struct SafeWriteCli : CliUser {
 TEST_F(SafeWriteCli, CommandsOutOfSpaceSaySoAndKeepThePreviousFiles)
 {
     const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
-    // Room for the settings every command writes, not for what it is asked to write.
-    constexpr long long kLimit = 2048;
+    // Room for the settings every command writes (the whole file, print settings
+    // included), not for what it is asked to write.
+    const long long kLimit = QFileInfo(dir.filePath(QStringLiteral("settings.ini"))).size() + 1024;
+    ASSERT_GT(kLimit, 1024);
     const struct {
         const char* name;
         QStringList args;
