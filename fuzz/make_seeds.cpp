@@ -98,7 +98,7 @@ void fillChart(TWorkspace& ws)
     TRhode r;
     r.width = 2;
     r.height = 2;
-    r.color = int32_t(keys[5]);
+    r.color = keys[5];
     r.stitches = {{{4, 4}, {8, 8}, r.color, 0}, {{8, 4}, {4, 8}, r.color, 1}, {{6, 4}, {6, 8}, r.color, 2}};
     p.Rhodes.push_back(r);
     st.Title = QStringLiteral("Rosen");
