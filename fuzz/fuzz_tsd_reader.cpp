@@ -148,7 +148,7 @@ void checkUsage(TWorkspace& ws)
     int used = 0;
     for (const auto& [key, info] : ws.Stitch->Colors) {
         if (info.colorCount < 0 || info.quarterStitchesCount < 0 || info.backStitchesCount < 0)
-            fault("a negative usage count", QString::number(key, 16));
+            fault("a negative usage count", QString::number(key.value(), 16));
         used += info.colorCount > 0;
     }
     if (used != ws.Stitch->usedColors())
