@@ -49,24 +49,24 @@ TColorKey CMYKtoColor(uint8_t c, uint8_t m, uint8_t y, uint8_t k)
 
 QString Color32ToString(TColor32 c)
 {
-    return QStringLiteral("$%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("$%1").arg(c.value() & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-TColorKey calcTextColor(uint32_t color)
+TColorKey calcTextColor(TColorKey color)
 {
     const uint8_t r = keyRed(color), g = keyGreen(color), b = keyBlue(color);
     const int lightness = (std::max({r, g, b}) + std::min({r, g, b})) / 2;
     return lightness > 128 ? TColorKey(2) : TColorKey(0xFFFFFF);
 }
 
-uint32_t _ColorModulate(uint32_t a, uint32_t b)
+TColor32 _ColorModulate(TColor32 a, TColor32 b)
 {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        const uint32_t ca = (a.value() >> shift) & 0xFF, cb = (b.value() >> shift) & 0xFF;
         out |= ((ca * cb) / 256) << shift;
     }
-    return out;
+    return TColor32(out);
 }
 
 QString colorKeyToHex(TColorKey c)

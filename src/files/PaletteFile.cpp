@@ -203,7 +203,7 @@ void loadCMYK(TStitch& stitch)
         c.M = ink("MValue");
         c.Y = ink("YValue");
         c.K = ink("KValue");
-        c.RGBColor = int32_t(CMYKtoColor(c.C, c.M, c.Y, c.K));
+        c.RGBColor = CMYKtoColor(c.C, c.M, c.Y, c.K);
         if (!stitch.CMYK.add(key, c))
             throw EFileError(tessaro::tr("\"%1\", section [%2]: the colour %3 is listed twice.")
                                  .arg(fileName, section, Color32ToString(key)));

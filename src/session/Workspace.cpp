@@ -148,7 +148,7 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     }
 
     st.SetUsedColors(0);
-    Pattern.createLayers(width, height, st.BackGroundColor);
+    Pattern.createLayers(width, height, TCellValue::emptyCell(st.BackGroundColor));
 
     QString setName = symbolSetName;
     if (!st.Characters().contains(setName) && !st.Characters().empty()) {

@@ -147,7 +147,7 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
              for (TRhode& r : shapes) {
                  r.name = QStringLiteral("Star");
                  r.width = r.height = 2;
-                 r.stitches = {{{0, 0}, {4, 4}, 0, 0}, {{4, 0}, {0, 4}, 0, 0}};
+                 r.stitches = {{{0, 0}, {4, 4}, {}, 0}, {{4, 0}, {0, 4}, {}, 0}};
              }
              saveRhodes(shapes, d + "/rhodes.xml");
          }},

@@ -65,7 +65,7 @@ struct MainWindowCommands : ::testing::Test {
     }
     bool enabled(const char* english) { return window->command(QString::fromUtf8(english))->isEnabled(); }
     TColorKey colour(int row) { return ws.Pattern.arrColorSymbol[size_t(row)].Color; }
-    uint32_t cell(int x, int y) { return ws.Pattern.FinalBitmap.pixel(x, y); }
+    TCellValue cell(int x, int y) { return ws.Pattern.FinalBitmap.pixel(x, y); }
     void click(QPoint at)
     {
         QTest::mousePress(canvas(), Qt::LeftButton, {}, at);
@@ -137,7 +137,7 @@ TEST_F(MainWindowCommands, SelectCopyPasteMoveMergeTransformUndo)
 
     trigger("Undo");
     trigger("Undo");
-    EXPECT_EQ(cell(7, 5), ws.Stitch->BackGroundColor);
+    EXPECT_EQ(cell(7, 5), emptyCellOf(ws.Stitch->BackGroundColor));
     EXPECT_EQ(ws.Stitch->Colors.at(red).colorCount, 4);
     // Esc drops the floating picture and goes back to drawing.
     QTest::keyClick(window.get(), Qt::Key_Escape);

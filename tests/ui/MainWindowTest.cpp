@@ -53,7 +53,7 @@ TEST(MainWindow, DrawWithThePointerUndoRedo)
     EXPECT_EQ(view.zoom(), 16);
 
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), ws.Stitch->BackGroundColor);
+    EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), emptyCellOf(ws.Stitch->BackGroundColor));
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), pen);
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("BRENLOW Merivan v6 - New file")));
