@@ -13,7 +13,7 @@ class TStitch;
 // One row of the CMYK adjustment list: a colour of the chart, its value on
 // screen and as computed inks, and the adjustment printing uses instead.
 struct TCMYKColor {
-    TColorKey Color = 0;
+    TColorKey Color{};
     char16_t Symbol = 0; // 0: the colour has no symbol
     QString Name;
     int32_t ID = 0;       // the colour's order value

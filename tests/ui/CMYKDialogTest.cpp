@@ -82,7 +82,7 @@ TEST_F(CMYKDialog, TypedValueIsStoredAndCloseWritesTheTable)
     const size_t colours = ws.Stitch->Colors.size();
     ASSERT_GE(colours, 2u);
 
-    TColorKey first = 0, second = 0;
+    TColorKey first{}, second{};
     bool checked = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = window->findChild<TFCMYK*>();
