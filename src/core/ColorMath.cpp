@@ -47,6 +47,35 @@ TColorKey CMYKtoColor(uint8_t c, uint8_t m, uint8_t y, uint8_t k)
     return makeColorKey(channel(c), channel(m), channel(y));
 }
 
+TCMYK makeCMYK(uint8_t c, uint8_t m, uint8_t y, uint8_t k)
+{
+    const TColorKey printed = CMYKtoColor(c, m, y, k);
+    TCMYK out;
+    out.C = c;
+    out.M = m;
+    out.Y = y;
+    out.K = k;
+    out.RGBColor = printed;
+    return out;
+}
+
+void ColorToCMYK(TColorKey color, uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k)
+{
+    const double r = 1.0 - keyRed(color) / 255.0;
+    const double g = 1.0 - keyGreen(color) / 255.0;
+    const double b = 1.0 - keyBlue(color) / 255.0;
+    const double black = std::min({r, g, b});
+    auto percent = [](double v) { return uint8_t(roundHalfEven(v * 100.0)); };
+    if (black < 1.0) {
+        c = percent((r - black) / (1.0 - black));
+        m = percent((g - black) / (1.0 - black));
+        y = percent((b - black) / (1.0 - black));
+    } else {
+        c = m = y = 0; // black: no colour ink left to compute
+    }
+    k = percent(black);
+}
+
 QString Color32ToString(TColor32 c)
 {
     return QStringLiteral("$%1").arg(c.value() & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();

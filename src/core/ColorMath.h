@@ -24,6 +24,10 @@ TColorKey findNearestColor(TColorKey color, const TColorTable& palette, std::vec
 
 // CMYK percentages (0-100) to an interface colour.
 TColorKey CMYKtoColor(uint8_t c, uint8_t m, uint8_t y, uint8_t k);
+// An adjustment of those percentages with the colour it prints in.
+TCMYK makeCMYK(uint8_t c, uint8_t m, uint8_t y, uint8_t k);
+// A colour as CMYK percentages (0-100), the darkest ink taken as black.
+void ColorToCMYK(TColorKey color, uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k);
 
 // "$RRGGBB" of an ARGB colour.
 QString Color32ToString(TColor32 c);

@@ -67,6 +67,30 @@ TEST(ColorMath, FindNearestColorChoosesAndRecords)
     EXPECT_EQ(deltas.size(), 1u);
 }
 
+// A colour as inks: the darkest channel becomes black, the rest is spread over
+// the colour inks; printing the inks again gives the colour back.
+TEST(ColorMath, ColorToCMYK)
+{
+    const struct {
+        uint8_t r, g, b;
+        uint8_t c, m, y, k;
+    } cases[] = {
+        {255, 255, 255, 0, 0, 0, 0},  // white: no ink
+        {0, 0, 0, 0, 0, 0, 100},      // black: only black, no division by zero
+        {255, 0, 0, 0, 100, 100, 0},  // red
+        {0, 255, 255, 100, 0, 0, 0},  // cyan
+        {128, 64, 0, 0, 50, 100, 50}, // black 49.8 rounds up
+        {51, 51, 51, 0, 0, 0, 80},    // grey: black only
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << int(t.r) << "," << int(t.g) << "," << int(t.b));
+        uint8_t c = 99, m = 99, y = 99, k = 99;
+        ColorToCMYK(makeColorKey(t.r, t.g, t.b), c, m, y, k);
+        EXPECT_EQ(std::vector<int>({c, m, y, k}), std::vector<int>({t.c, t.m, t.y, t.k}));
+        EXPECT_EQ(CMYKtoColor(c, m, y, k), makeColorKey(t.r, t.g, t.b));
+    }
+}
+
 TEST(ColorMath, ConversionsAndHelpers)
 {
     EXPECT_EQ(CMYKtoColor(0, 0, 0, 0), makeColorKey(255, 255, 255));

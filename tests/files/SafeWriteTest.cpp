@@ -1,3 +1,4 @@
+#include "core/ColorMath.h"
 #include "core/Errors.h"
 #include "core/SafeFile.h"
 #include "core/SettingsStore.h"
@@ -163,6 +164,16 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
              for (int i = 0; i < 100; ++i)
                  ini.writeInteger(QStringLiteral("Colours"), QStringLiteral("Colour%1").arg(i), i);
              ini.save(d + "/CMYK.ini");
+         }},
+        {"CMYK adjustments",
+         512,
+         {"cmyk.ini"},
+         [](const QString& d) {
+             TStitch adjusted;
+             adjusted.PalettesPath = d + "/";
+             for (int i = 0; i < 40; ++i)
+                 adjusted.CMYK.add(makeColor32(uint8_t(i), 0, 0), makeCMYK(uint8_t(i), 0, 0, 0));
+             saveCMYK(adjusted);
          }},
         // An update of an installed data file the user has not touched.
         {"set-up of the user's data",

@@ -15,6 +15,7 @@
 #include "app/ui/ColourPanel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MiddleClickPaste.h"
+#include "colours/ui/CMYKDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -348,6 +349,7 @@ TEST_F(MainWindowCommands, DialogsShowTheirCaptionsInFull)
                                                           {QStringLiteral("pattern-settings"),
                                                            new TFTemplateSettings(ws, window.get())},
                                                           {QStringLiteral("insert"), new TFInsert(window.get())},
+                                                          {QStringLiteral("cmyk"), new TFCMYK(ws, window.get())},
                                                           {QStringLiteral("about"), new TAboutBox(ws, window.get())}};
         for (auto& [name, dialog] : dialogs) {
             dialog->show();
