@@ -452,3 +452,61 @@ TEST_F(PatternPage, TitlePictureOfAChartLargerThanItsPixels)
     EXPECT_EQ(img.pixel(mid - QPoint(int(t.rect.width() / 4), 0)), rgbOf(A)); // left half stitched
     EXPECT_EQ(img.pixel(mid + QPoint(int(t.rect.width() / 4), 0)), kWhite);
 }
+
+TEST_F(PatternPage, NoticeLineOnEveryPatternPageEvenWithoutPageNumbers)
+{
+    pv.options().SymbolsEnabled = false;
+    pv.options().PageNumbers = false;
+    const TMyPage page = firstPage();
+    auto inkAtFoot = [&](const QImage& img) {
+        int ink = 0;
+        for (int y = pv.pageheightReal - 40; y < pv.pageheightReal; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ink += img.pixel(x, y) != kWhite;
+        return ink;
+    };
+    EXPECT_EQ(inkAtFoot(draw(page)), 0);
+    pv.Settings.CopyRightText = QStringLiteral("(c) Ann Example, for private use only");
+    ASSERT_TRUE(pv.calc());
+    EXPECT_GT(inkAtFoot(draw(page)), 20);
+}
+
+TEST_F(PatternPage, TitlePageCommentLinesDoNotOverlap)
+{
+    f.st().comment = QStringList{QStringLiteral("Agy first"), QStringLiteral("Agy second"),
+                                 QStringLiteral("Agy third"), QStringLiteral("not shown")};
+    pv.Settings.OtherPagesJpgSettings.JPEGHeight = 3500;
+    pv.options().TitleEnabled = true;
+    ASSERT_TRUE(pv.calc());
+    QImage img(pv.pagewidthReal, pv.pageheightReal, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        TPageContext ctx(p, pv, f.st(), f.pattern());
+        PrintBook(ctx);
+    }
+    // Bands of rows with ink between the comment's start and the file name.
+    const int H = pv.pageheightReal;
+    int bands = 0;
+    bool inBand = false;
+    for (int y = int(H * 0.788) - 2; y < int(H * 0.861) - 2; ++y) {
+        bool ink = false;
+        for (int x = 0; x < img.width() && !ink; ++x)
+            ink = img.pixel(x, y) != kWhite;
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    EXPECT_EQ(bands, 3);
+}
+
+TEST_F(PatternPage, RealisticModeWithoutStitchPicturesDrawsThePlainLook)
+{
+    pv.options().SymbolsEnabled = true;
+    ed.backStitchesAdd({{1, 3}, {5, 3}, int32_t(A), 0}, false);
+    const TMyPage page = firstPage();
+    const QImage plain = draw(page);
+    pv.options().RealMode = true;
+    ASSERT_TRUE(pv.calc());
+    EXPECT_EQ(draw(page), plain);
+}
