@@ -44,8 +44,7 @@ void setUp(TPreview& pv, const TWorkspace& ws, bool exporting)
     TCommonPrintSettings& o = pv.options();
     o.DesignEnabled = o.ColorsEnabled = o.GridEnabled = o.SymbolsEnabled = o.RulerEnabled = true;
     o.BackStitchesEnabled = o.RnodesEnabled = o.BackStitchesSymbolEnabled = o.PageNumbers = true;
-    o.TitleEnabled = o.LegendEnabled = o.LabelsEnabled = o.InfoEnabled = o.ContentsEnabled = o.StepsListEnabled
-        = false;
+    o.TitleEnabled = o.LegendEnabled = o.LabelsEnabled = o.InfoEnabled = o.ContentsEnabled = o.StepsListEnabled = false;
     o.RealMode = false;
     o.GridX = o.GridY = 300;
     pv.Settings.BackStitchesSeparate = false;

@@ -342,9 +342,9 @@ void DrawGrid(TPageContext& ctx, const TMyPage& page)
             lines[kind].emplace_back(x, start, x, end);
         if (rulerColumns && index % 10 == 0 && index > 0) {
             const QString text = QString::number(index);
-            numbers.push_back({QPoint(x - (fm.horizontalAdvance(text) + int(std::trunc(pv.mmPx))),
-                                      g.y0 - border + fm.ascent()),
-                               text});
+            numbers.push_back(
+                {QPoint(x - (fm.horizontalAdvance(text) + int(std::trunc(pv.mmPx))), g.y0 - border + fm.ascent()),
+                 text});
         }
     }
     const double widths[3] = {pv.ThickLinesPx, pv.MediumLinesPx, pv.ThinLinesPx};
@@ -417,16 +417,16 @@ void DrawBackStitches(TPageContext& ctx, const TMyPage& page, TRealisticStitches
                 flush();
             runColor = key;
             run.emplace_back(a.x, a.y, b.x, b.y);
-            const bool chainStart = rhode ? firstOfRhode
-                                          : !havePrevious || !(a == previousEnd) || color != previousColor;
+            const bool chainStart
+                = rhode ? firstOfRhode : !havePrevious || !(a == previousEnd) || color != previousColor;
             if (chainStart) {
                 // Two thirds of a cell from the start towards the end.
                 const double ddx = a.x - b.x, ddy = a.y - b.y;
                 const double len = std::sqrt(ddx * ddx + ddy * ddy);
                 const double ux = ddx != 0 ? ddx / len : 0, uy = ddy != 0 ? ddy / len : 0;
                 const double reach = 2.0 / 3.0 * g.gw;
-                markers.push_back({QPoint(a.x + int(std::floor(-reach * ux)), a.y + int(std::floor(-reach * uy))),
-                                   key});
+                markers.push_back(
+                    {QPoint(a.x + int(std::floor(-reach * ux)), a.y + int(std::floor(-reach * uy))), key});
             }
         }
         havePrevious = true;

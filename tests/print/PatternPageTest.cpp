@@ -473,8 +473,8 @@ TEST_F(PatternPage, NoticeLineOnEveryPatternPageEvenWithoutPageNumbers)
 
 TEST_F(PatternPage, TitlePageCommentLinesDoNotOverlap)
 {
-    f.st().comment = QStringList{QStringLiteral("Agy first"), QStringLiteral("Agy second"),
-                                 QStringLiteral("Agy third"), QStringLiteral("not shown")};
+    f.st().comment = QStringList{QStringLiteral("Agy first"), QStringLiteral("Agy second"), QStringLiteral("Agy third"),
+                                 QStringLiteral("not shown")};
     pv.Settings.OtherPagesJpgSettings.JPEGHeight = 3500;
     pv.options().TitleEnabled = true;
     ASSERT_TRUE(pv.calc());
