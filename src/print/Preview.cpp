@@ -243,7 +243,8 @@ bool TPreview::calc()
         if (layOut(opts, s))
             return true;
     } catch (const TooManyPages&) {
-        layoutError = tessaro::tr("The chart would need more than %1 pages; choose larger cells or pages.").arg(kMaxLayoutPages);
+        layoutError = tessaro::tr("The chart would need more than %1 pages; choose larger cells or pages.")
+                          .arg(kMaxLayoutPages);
     }
     mypages.clear();
     hpages = vpages = pageNumber = 0;
