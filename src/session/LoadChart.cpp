@@ -51,14 +51,20 @@ void fillLayer(TLayer& layer, TCellValue fill, const std::vector<int16_t>& indic
 
 } // namespace
 
-void LoadTSD(TWorkspace& ws, const QString& fileName)
+TTsdFile ReadChartFile(const TWorkspace& ws, const QString& fileName)
 {
-    ws.ResetGUI();
     TTsdFile file;
     ReadTSD(file, fileName);
+    findSymbolSet(*ws.Stitch, file.CharsName);
+    return file;
+}
 
+void LoadTSD(TWorkspace& ws, const QString& fileName) { LoadTSD(ws, ReadChartFile(ws, fileName)); }
+
+void LoadTSD(TWorkspace& ws, const TTsdFile& file)
+{
+    ws.ResetGUI();
     TStitch& st = *ws.Stitch;
-    // Resolve the symbol set first, so that a missing one fails before anything changes.
     const TCharacterInfo& symbolSet = findSymbolSet(st, file.CharsName);
 
     st.designGrid = file.designGrid != 0 ? file.designGrid : st.GridSizeDefault;

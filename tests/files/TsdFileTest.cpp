@@ -1,5 +1,7 @@
 #include "core/ColorUsage.h"
 #include "core/Errors.h"
+#include "core/SafeFile.h"
+#include "edit/Actions.h"
 #include "files/ByteStream.h"
 #include "session/FileCommands.h"
 #include "files/TsdFile.h"
@@ -555,10 +557,49 @@ TEST(ChartFile, SymbolSetsByName)
     }
 }
 
-TEST(ChartFile, UnreadableFileIsReportedAndOpeningKeepsAnEmptyChart)
+// A file that cannot be opened is reported and leaves the open chart, its
+// name, its colours and its undo history as they were.
+TEST(ChartFile, FailedOpenChangesNothing)
 {
     TWorkspaceFixture f;
-    EXPECT_THROW(OpenFile(*f.ws, f.path(QStringLiteral("missing.tsdp"))), EFileError);
+    f.newChart(4, 3);
+    f.ws->Actions->actionLine({{1, 1}, {2, 1}}, colorByOrder(f.st(), 2));
+    const QString current = f.path(QStringLiteral("current.tsdp"));
+    f.st().SetFileName(current);
+
+    LegacyFile unknownSet = twoCellFile(7);
+    unknownSet.symbolSet = QStringLiteral("Nowhere");
+    QByteArray damaged = twoCellFile(7).bytes();
+    damaged.truncate(damaged.size() / 2);
+    const struct {
+        const char* name;
+        QByteArray bytes; // empty: no file
+        const char* says;
+    } cases[] = {
+        {"missing.tsdp", {}, "missing.tsdp"},
+        {"damaged.tsdp", damaged, "damaged.tsdp"},
+        {"unknown-set.tsdp", unknownSet.bytes(), "Nowhere"},
+        {"legacy.vrn", QByteArray("VRN legacy chart"), "Varnod 1/2"},
+        {"picture.png", QByteArray("\x89PNG"), "is not a design file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = f.path(QString::fromLatin1(c.name));
+        if (!c.bytes.isEmpty())
+            writeFileAtomically(file, c.bytes);
+        const TChartSnapshot before = chartSnapshot(*f.ws);
+        const TStitch* state = f.ws->Stitch.get();
+        try {
+            OpenFile(*f.ws, file);
+            ADD_FAILURE() << "expected an error";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.message().toStdString();
+        }
+        EXPECT_EQ(f.ws->Stitch.get(), state) << "the application state was re-made";
+        EXPECT_TRUE(chartSnapshot(*f.ws) == before);
+        EXPECT_EQ(f.st().filename(), current);
+        EXPECT_TRUE(f.ws->Actions->canUndo());
+    }
 }
 
 // A colour the symbol set has no symbol for is named with its first cell, not
