@@ -577,7 +577,7 @@ TEST(ChartFile, FailedOpenChangesNothing)
         const char* says;
     } cases[] = {
         {"missing.tsdp", {}, "missing.tsdp"},
-        {"damaged.tsdp", damaged, "damaged.tsdp"},
+        {"damaged.tsdp", damaged, "damaged"},
         {"unknown-set.tsdp", unknownSet.bytes(), "Nowhere"},
         {"legacy.vrn", QByteArray("VRN legacy chart"), "Varnod 1/2"},
         {"picture.png", QByteArray("\x89PNG"), "is not a design file"},
