@@ -81,8 +81,9 @@ TEST(StitchList, CountMatchesTheListOnAStripedChart)
     for (size_t i = 0; i < list.size(); ++i) {
         cellsListed += list[i].Count;
         // A run never continues its predecessor within the row.
-        if (i > 0 && list[i].Row == list[i - 1].Row)
+        if (i > 0 && list[i].Row == list[i - 1].Row) {
             EXPECT_NE(list[i].Color, list[i - 1].Color) << i;
+        }
     }
     EXPECT_EQ(cellsListed, int64_t(cells.width()) * cells.height());
     EXPECT_EQ(stitchListItemCount(TLayer()), 0);
