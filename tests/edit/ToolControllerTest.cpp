@@ -768,6 +768,24 @@ TEST_F(Tools, PipetteNeverPicksBackgroundOrOutside)
     EXPECT_EQ(history().count(), 0);
 }
 
+TEST_F(Tools, StatusBarNamesOnlyCellsOfTheChart)
+{
+    std::vector<QString> status;
+    QObject::connect(&tc, &TToolController::statusPosition, [&](const QString& s) { status.push_back(s); });
+    tc.SetMode(modDraw);
+    const struct {
+        TPoint cell;
+        const char* shown;
+    } cases[] = {
+        {{0, 0}, "X: 1  Y: 1"}, {{9, 7}, "X: 10  Y: 8"}, {{10, 3}, ""}, {{4, 8}, ""}, {{14, 12}, ""}, {{2, 3}, "X: 3  Y: 4"},
+    };
+    for (const auto& c : cases) {
+        moveTo({c.cell.x * kCell + 2, c.cell.y * kCell + 2});
+        ASSERT_FALSE(status.empty());
+        EXPECT_EQ(status.back(), QString::fromLatin1(c.shown)) << c.cell.x << "," << c.cell.y;
+    }
+}
+
 TEST_F(Tools, PanToolsScrollSoTheGrabbedCellFollows)
 {
     std::vector<std::pair<int, int>> scrolls;
