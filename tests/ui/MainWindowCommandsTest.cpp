@@ -191,6 +191,7 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
     trigger("Copy");
     ASSERT_TRUE(enabled("Paste"));
     ws.Stitch->SetFileSaved(true);
+    view().setZoom(16);
     TNewImageChoice c = ws.newImageDefaults();
     c.width = 30;
     c.height = 20;
@@ -202,6 +203,7 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
     EXPECT_FALSE(window->modeButton(modSelection)->isChecked());
     EXPECT_TRUE(enabled("Save as ..."));
     EXPECT_FALSE(enabled("Undo"));
+    EXPECT_EQ(view().zoom(), 8); // 200 %, as at start
 
     // Quarter stitches need the stitches application mode.
     ws.g.appMode = amKnitting;
@@ -209,6 +211,13 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
     EXPECT_FALSE(window->modeButton(modQDraw)->isEnabled());
     EXPECT_TRUE(window->modeButton(modFill)->isEnabled());
     ws.g.appMode = amStitches;
+
+    // A command whose work is not built yet stays off through every reset.
+    window->UpdateGUI();
+    EXPECT_FALSE(enabled("Text"));
+    for (QToolButton* b : window->findChildren<QToolButton*>())
+        if (b->defaultAction() == window->command(QStringLiteral("Text")))
+            EXPECT_FALSE(b->isEnabled());
 }
 
 // The cross-stitch commands stay hidden, also after a change of language,

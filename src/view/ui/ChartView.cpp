@@ -48,6 +48,8 @@ TChartView::TChartView(TEditContext& ws, TToolController& tools, QWidget* parent
         viewport()->update();
     });
     connect(&p, &TPattern::patternReplaced, this, &TChartView::chartReplaced);
+    // New, Open and a conversion start over at 200 %, as the window does.
+    connect(&ws, &TEditContext::stitchReplaced, this, [this] { setZoom(zoomSteps()[6]); });
     // A chart that comes with a ghost picture shows it.
     connect(&p, &TPattern::ghostChanged, this, [this] { setShowGhostLayer(!ws_.Pattern.GhostBitmap().isNull()); });
     connect(&tools, &TToolController::previewChanged, this, &TChartView::showPreview);
