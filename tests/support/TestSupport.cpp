@@ -177,6 +177,7 @@ TInstalledWorkspace::TInstalledWorkspace(bool firstRun)
     o.sourceFolder = QStringLiteral(TESSARO_SOURCE_DIR "/data");
     o.dataFolder = dir.filePath(QStringLiteral("data/"));
     o.installFolder = dir.path() + QLatin1Char('/');
+    o.chartsFolder = dir.filePath(QStringLiteral("charts/"));
     installUserData(*store, o);
     ws = std::make_unique<TWorkspace>(*store, prompts);
     ws->startUp(firstRun);
