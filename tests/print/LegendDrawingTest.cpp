@@ -5,6 +5,7 @@
 #include "core/SymbolDrawing.h"
 #include "edit/Editor.h"
 #include "support/TestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include <QImage>
 #include <QPdfWriter>
@@ -20,9 +21,7 @@ namespace {
 
 TPrintSettings plainSettings()
 {
-    TPrintSettings s = TPrintSettings::defaults(QString(), QStringLiteral("Tessaro"), QStringLiteral("Design"));
-    s.LogoEnabled = false;
-    s.BorderEnabled = false;
+    TPrintSettings s = plainPrintSettings();
     s.BannerHeaderEnabled = s.BannerFooterEnabled = false;
     s.BannerHeaderDesignEnabled = s.BannerFooterDesignEnabled = false;
     return s;
@@ -37,6 +36,19 @@ struct LegendDrawingTest : ::testing::Test {
         f.newChart(12, 6);
     }
     TColorKey color(int order) { return colorByOrder(f.st(), order); }
+    // Draws into an A4 PDF at 300 dpi without margins.
+    template <class Draw>
+    void drawA4Pdf(const QString& file, const TPreview& pv, Draw draw)
+    {
+        QPdfWriter writer(file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(300);
+        TPagedDeviceTarget target(writer);
+        TPageContext ctx(target, pv, f.st(), f.pattern());
+        draw(ctx);
+        target.finish();
+    }
     // Colour i on i + 1 cells, colours 0 .. n - 1.
     void useColours(int n)
     {
@@ -132,8 +144,8 @@ TEST_F(LegendDrawingTest, KeySwatchesInTheirColours)
             for (const TKeyPlacement& e : legend.pageLayout(pv, key, page).entries) {
                 ++drawn;
                 const TColorKey colour = legend.entries[size_t(e.entry)].Color;
-                const QColor expected = !c.colours ? QColor(Qt::white)
-                                                   : qColorOf(c.cmyk && colour == color(2) ? cmykOf2 : colour);
+                const QColor expected
+                    = !c.colours ? QColor(Qt::white) : qColorOf(c.cmyk && colour == color(2) ? cmykOf2 : colour);
                 EXPECT_GT(shareOf(img, e.box, expected), 0.25) << at << " entry " << e.entry;
                 EXPECT_EQ(img.pixelColor(e.box.left(), e.box.center().y()), QColor(Qt::black)) << at;
             }
@@ -156,13 +168,7 @@ TEST_F(LegendDrawingTest, KeyInAPdfIsText)
         pv.Settings.LegendPosition = pos;
         const TLegend legend = legendFor(pv);
         const QString file = f.path(QStringLiteral("key%1.pdf").arg(pos));
-        {
-            QPdfWriter writer(file);
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            writer.setResolution(300);
-            TPagedDeviceTarget target(writer);
-            TPageContext ctx(target, pv, f.st(), f.pattern());
+        drawA4Pdf(file, pv, [&](TPageContext& ctx) {
             for (const auto& [key, page] : pv.mypages) {
                 if (!ctx.blankPage)
                     NewPage(ctx);
@@ -170,8 +176,7 @@ TEST_F(LegendDrawingTest, KeyInAPdfIsText)
                 DrawLegendPage(ctx, legend, key, page);
                 DrawPageKey(ctx, legend, key, page);
             }
-            target.finish();
-        }
+        });
         const QString text = pdfText(file);
         ASSERT_FALSE(text.isEmpty()) << pos;
         for (int32_t i = 0; i < legend.size(); ++i) {
@@ -207,16 +212,7 @@ TEST_F(LegendDrawingTest, StitchListInAPdf)
     pv.stitchListItems = int64_t(list.size());
     legendFor(pv);
     const QString file = f.path(QStringLiteral("list.pdf"));
-    {
-        QPdfWriter writer(file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(300);
-        TPagedDeviceTarget target(writer);
-        TPageContext ctx(target, pv, f.st(), f.pattern());
-        PrintStitchList(ctx, list);
-        target.finish();
-    }
+    drawA4Pdf(file, pv, [&](TPageContext& ctx) { PrintStitchList(ctx, list); });
     // pdftotext spaces words by their distance, so the lines are compared without blanks.
     QStringList lines = pdfText(file).split(QLatin1Char('\n'));
     for (QString& l : lines)
@@ -340,17 +336,10 @@ TEST_F(LegendDrawingTest, ContentsAndInformationPagesInAPdf)
     legendFor(pv);
     ASSERT_GE(pv.pageNumber, 3);
     const QString file = f.path(QStringLiteral("extra.pdf"));
-    {
-        QPdfWriter writer(file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(300);
-        TPagedDeviceTarget target(writer);
-        TPageContext ctx(target, pv, f.st(), f.pattern());
+    drawA4Pdf(file, pv, [&](TPageContext& ctx) {
         DrawContents(ctx);
         PrintInfo(ctx);
-        target.finish();
-    }
+    });
     const QString text = pdfText(file);
     const QStringList pages = text.split(QLatin1Char('\f'));
     ASSERT_GE(pages.size(), 2) << text.toStdString();
@@ -358,7 +347,8 @@ TEST_F(LegendDrawingTest, ContentsAndInformationPagesInAPdf)
     for (int n = 1; n <= pv.pageNumber; ++n)
         EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(n)))) << n;
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Info")));
-    EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Stitch from the centre out."))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Stitch from the centre out.")))
+        << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Made for testing")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("https://example.org/charts")));
 }

@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/Stitch.h"
+#include "support/PrintTestSupport.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -10,21 +11,14 @@
 #include <set>
 
 using namespace tessaro;
+using namespace tessaro::test;
 
 namespace {
-
-TPrintSettings plainSettings()
-{
-    TPrintSettings s = TPrintSettings::defaults(QString(), QStringLiteral("Tessaro"), QStringLiteral("Design"));
-    s.LogoEnabled = false;
-    s.BorderEnabled = false;
-    return s;
-}
 
 TPreview exportPreview(int32_t width, int32_t height, int32_t colours)
 {
     TPreview pv;
-    pv.Settings = plainSettings();
+    pv.Settings = plainPrintSettings();
     pv.exportMode = true;
     pv.imagewidth = width;
     pv.imageheight = height;
@@ -72,7 +66,8 @@ TEST(Legend, SortColorsByNumberOrByColourNumberText)
 
     // Text order of the colour numbers when the names are not numbers.
     TStitch st2;
-    rows = rowsOf(st2, {{"B5200", "Snow White"}, {"BLANC", "White"}, {"01", "White Tin"}, {"150", "Red"}, {"20", "Shrimp"}});
+    rows = rowsOf(st2,
+                  {{"B5200", "Snow White"}, {"BLANC", "White"}, {"01", "White Tin"}, {"150", "Red"}, {"20", "Shrimp"}});
     SortColors(rows, st2);
     EXPECT_EQ(namesOf(rows), QStringList({"White Tin", "Red", "Shrimp", "Snow White", "White"}));
 
@@ -250,17 +245,17 @@ TEST(Legend, SeparateLegendPagesTakeTheirEntriesFromTheDictionary)
 
 TEST(Legend, LabelSheetGeometry)
 {
-    TPrintSettings s = plainSettings(); // 8 x 12 labels of 18 x 18 mm, margins 5/15/5/15 mm
+    TPrintSettings s = plainPrintSettings(); // 8 x 12 labels of 18 x 18 mm, margins 5/15/5/15 mm
     const TLabelGaps g = labelGaps(s);
     EXPECT_DOUBLE_EQ(g.across, 8.0);
     EXPECT_DOUBLE_EQ(g.down, 51.0 / 11.0);
     const std::vector<QRect> r = labelRects(s, 10);
     ASSERT_EQ(r.size(), 96u);
     EXPECT_EQ(r[0], QRect(50, 150, 180, 180));
-    EXPECT_EQ(r[1], QRect(310, 150, 180, 180));  // 18 + 8 + 5 mm
-    EXPECT_EQ(r[7].right() + 1, 2100 - 50);      // the last column ends at the right margin
-    EXPECT_EQ(r[8].topLeft(), QPoint(50, 376));  // (18 + 51/11 + 15) mm = 376.4
-    EXPECT_EQ(r[95].bottom() + 1, 2970 - 150);   // the last row ends at the bottom margin
+    EXPECT_EQ(r[1], QRect(310, 150, 180, 180)); // 18 + 8 + 5 mm
+    EXPECT_EQ(r[7].right() + 1, 2100 - 50);     // the last column ends at the right margin
+    EXPECT_EQ(r[8].topLeft(), QPoint(50, 376)); // (18 + 51/11 + 15) mm = 376.4
+    EXPECT_EQ(r[95].bottom() + 1, 2970 - 150);  // the last row ends at the bottom margin
 
     // One column: at the left margin, no gap; labels too large: gaps of 0.
     s.LabelGridHor = 1;

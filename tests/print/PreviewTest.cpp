@@ -1,4 +1,5 @@
 #include "print/Preview.h"
+#include "support/PrintTestSupport.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -6,22 +7,15 @@
 #include <string>
 
 using namespace tessaro;
+using namespace tessaro::test;
 
 namespace {
-
-TPrintSettings plainSettings()
-{
-    TPrintSettings s = TPrintSettings::defaults(QString(), QStringLiteral("Tessaro"), QStringLiteral("Design"));
-    s.LogoEnabled = false;
-    s.BorderEnabled = false;
-    return s;
-}
 
 // Export pictures of the default size (2480 x 3500, 30-pixel cells), no margins, no logo.
 TPreview exportPreview(int32_t width, int32_t height, int32_t colours = 0)
 {
     TPreview pv;
-    pv.Settings = plainSettings();
+    pv.Settings = plainPrintSettings();
     pv.exportMode = true;
     pv.imagewidth = width;
     pv.imageheight = height;
