@@ -45,6 +45,8 @@ signals:
     // A re-initialisation replaced `Stitch`: whoever holds on to it binds
     // again. The context itself, `Pattern` and the history stay.
     void stitchReplaced();
+    // A new chart was made (New, a conversion, the start): not an opened one.
+    void patternCreated();
 };
 
 } // namespace tessaro

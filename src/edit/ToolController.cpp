@@ -42,6 +42,8 @@ TToolController::TToolController(TEditContext& ctx, QObject* parent)
     add(modRhode, std::make_unique<TRhodesTool>(ctx, host));
 
     connect(&ctx.Pattern, &TPattern::patternReplaced, this, &TToolController::chartReplaced);
+    // Backstitch chains go on from the last stitch on every chart made new.
+    connect(&ctx, &TEditContext::patternCreated, this, [this] { fOptions.backStitchesContinue = true; });
     // The selection tool works on the context's selection; a window may answer
     // these differently.
     hasFloatingSelection = [&ctx] { return ctx.Selection.isFloating(); };

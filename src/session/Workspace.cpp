@@ -181,6 +181,7 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     if (!Pattern.arrColorSymbol.empty())
         st.SetDrawColor(Pattern.arrColorSymbol.front().Color);
     Pattern.notifyReplaced();
+    emit patternCreated();
 }
 
 TNewImageChoice TWorkspace::newImageDefaults() const

@@ -664,7 +664,7 @@ TEST_F(Tools, EraserClearsQuartersAndCellsUnderThePen)
 TEST_F(Tools, BackStitchChain)
 {
     tool(modBackStitch, 2);
-    tc.setBackStitchesContinue(true);
+    EXPECT_TRUE(tc.backStitchesContinue()); // the fixture's new chart set it
     clickNode({2, 2});
     moveTo(nodePx({6, 3}));
     ASSERT_EQ(tc.previewSegments().size(), 1u);

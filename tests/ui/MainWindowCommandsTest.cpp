@@ -215,9 +215,11 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
     // A command whose work is not built yet stays off through every reset.
     window->UpdateGUI();
     EXPECT_FALSE(enabled("Text"));
-    for (QToolButton* b : window->findChildren<QToolButton*>())
-        if (b->defaultAction() == window->command(QStringLiteral("Text")))
+    for (QToolButton* b : window->findChildren<QToolButton*>()) {
+        if (b->defaultAction() == window->command(QStringLiteral("Text"))) {
             EXPECT_FALSE(b->isEnabled());
+        }
+    }
 }
 
 // The cross-stitch commands stay hidden, also after a change of language,
