@@ -103,7 +103,7 @@ bool TStitch::ReadGeneralSettings(TSettingsStore& store, TAppGlobals& g, const Q
     reg.ReadOrWriteDefault(QStringLiteral("DesignSizeWizardX"), int32_t(450), DesignSizeWizardX);
     reg.ReadOrWriteDefault(QStringLiteral("DesignSizeWizardY"), int32_t(350), DesignSizeWizardY);
     reg.ReadOrWriteDefault(QStringLiteral("InstallPath"), InstallPath, InstallPath);
-    PrintSettings.ReadFromRegistry(reg, TPrintSettings::defaults(PathData, g.ProjectName, translate("Design")));
+    PrintSettings.ReadFromRegistry(reg, TPrintSettings::defaults(PathData, g.ProjectName, tessaro::tr("Design")));
     reg.CloseKey();
 
     // Recent files, in the store's order.
