@@ -63,8 +63,9 @@ void TImagePageTarget::begin()
 {
     page_ = QImage(size_, QImage::Format_RGB32);
     if (page_.isNull())
-        throw ETessaroError(
-            tessaro::tr("There is not enough memory for a page of %1 x %2 pixels.").arg(size_.width()).arg(size_.height()));
+        throw ETessaroError(tessaro::tr("There is not enough memory for a page of %1 x %2 pixels.")
+                                .arg(size_.width())
+                                .arg(size_.height()));
     page_.fill(Qt::white);
     const int dpm = int(std::lround(dpi_ / 0.0254));
     page_.setDotsPerMeterX(dpm);
@@ -139,10 +140,7 @@ TColorKey TPageContext::printColor(TColorKey c) const
     return result;
 }
 
-TColorKey TPageContext::strokeColor(TColorKey c) const
-{
-    return useColors() ? printColor(c) : toGrayNormal(c);
-}
+TColorKey TPageContext::strokeColor(TColorKey c) const { return useColors() ? printColor(c) : toGrayNormal(c); }
 
 QColor TPageContext::symbolTextColor(TColorKey c) const
 {

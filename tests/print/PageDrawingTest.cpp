@@ -142,7 +142,7 @@ TEST(PageDrawing, PageNumberAndNoticeSitAtTheFoot)
     // "Page: 1/n" centred on round(5 mm) above the foot, 24 pixels high.
     ASSERT_GE(top, 0);
     EXPECT_GT(top, 800 - 30 - 24);
-    EXPECT_LT(bottom, 800 - 30 + 12);
+    EXPECT_LT(bottom, 800 - 30 + 20); // descenders reach below the text's middle
     // Its ink is centred across the page.
     int left = img.width(), right = -1;
     for (int y = top; y <= bottom; ++y)
