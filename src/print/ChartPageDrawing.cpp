@@ -3,7 +3,10 @@
 #include "colours/UsedColors.h"
 #include "core/Pattern.h"
 #include "core/Stitch.h"
+#include "print/Legend.h"
+#include "print/LegendDrawing.h"
 #include "print/PageDrawing.h"
+#include "print/PatternPage.h"
 #include "print/StitchList.h"
 
 namespace tessaro {
@@ -38,26 +41,55 @@ public:
         feed_ = &feed;
         target_ = std::make_unique<TFeedTarget>(feed);
         ctx_ = std::make_unique<TPageContext>(*target_, preview_, stitch_, pattern_);
+        legend_ = std::make_unique<TLegend>(stitch_, pattern_, preview_); // sorted for printing
+        if (preview_.options().StepsListEnabled)
+            stitchList_ = CreateStitchList(stitch_, pattern_.FinalBitmap, preview_.options().KeysWithNames);
     }
 
-    void drawTitlePage(QPainter&) override { sync(); }
-
-    void drawPatternPage(QPainter&, const TMyPage& page) override
+    void drawTitlePage(QPainter&) override
     {
-        sync();
-        ctx_->painter().setFont(QFont(QStringLiteral("Arial")));
-        DrawHeaderFooterPicture(*ctx_, true);
-        DrawPageNumber(*ctx_, page.pageNum, false);
+        run([this] { PrintBook(*ctx_); });
     }
 
-    void drawStitchList(TPageFeed&) override { sync(); }
-    void drawLabels(TPageFeed&) override { sync(); }
-    void drawContents(TPageFeed&) override { sync(); }
-    void drawInfo(TPageFeed&) override { sync(); }
+    void drawPatternPage(QPainter&, TPageKey key, const TMyPage& page) override
+    {
+        run([&] {
+            if (page.keysOnly) {
+                DrawLegendPage(*ctx_, *legend_, key, page);
+            } else {
+                DrawPatternPage(*ctx_, page);
+                DrawPageKey(*ctx_, *legend_, key, page);
+            }
+        });
+    }
+
+    void drawStitchList(TPageFeed&) override
+    {
+        run([this] { PrintStitchList(*ctx_, stitchList_); });
+    }
+    void drawLabels(TPageFeed&) override
+    {
+        run([this] { PrintLabels(*ctx_, *legend_); });
+    }
+    void drawContents(TPageFeed&) override
+    {
+        run([this] { DrawContents(*ctx_); });
+    }
+    void drawInfo(TPageFeed&) override
+    {
+        run([this] { PrintInfo(*ctx_); });
+    }
 
 private:
-    // The page routines keep the blank-page flag in their context; the run in the feed.
-    void sync() { ctx_->blankPage = feed_->blankPage; }
+    // The page routines keep the blank-page flag in their context, the run in the
+    // feed: handed over before and back after each routine.
+    template <typename F>
+    void run(F&& draw)
+    {
+        ctx_->blankPage = feed_->blankPage;
+        draw();
+        feed_->blankPage = ctx_->blankPage;
+    }
 
     TPreview& preview_;
     const TStitch& stitch_;
@@ -65,6 +97,8 @@ private:
     TPageFeed* feed_ = nullptr;
     std::unique_ptr<TFeedTarget> target_;
     std::unique_ptr<TPageContext> ctx_;
+    std::unique_ptr<TLegend> legend_;
+    TStitchList stitchList_;
 };
 
 } // namespace

@@ -84,7 +84,7 @@ TPrintRunResult TPrintRun::run(const QString& jobTitle, const Progress& progress
             }
             if (opts.LegendEnabled && !opts.DesignEnabled)
                 preview_.SetPosition(pSeparate);
-            drawing_.drawPatternPage(target_.painter(), page);
+            drawing_.drawPatternPage(target_.painter(), key, page);
             blankPage = false;
             if (processed < maximum_)
                 newPage();

@@ -65,8 +65,9 @@ public:
     virtual void prepare(TPageFeed& feed) = 0;
     // The title page onto the current page.
     virtual void drawTitlePage(QPainter& painter) = 0;
-    // A pattern page (with its key parts) or a page of a separate legend.
-    virtual void drawPatternPage(QPainter& painter, const TMyPage& page) = 0;
+    // A pattern page (with its key parts) or a page of a separate legend, at `key`
+    // of the page dictionary.
+    virtual void drawPatternPage(QPainter& painter, TPageKey key, const TMyPage& page) = 0;
     // The extra pages, each starting its pages through `feed`.
     virtual void drawStitchList(TPageFeed& feed) = 0;
     virtual void drawLabels(TPageFeed& feed) = 0;

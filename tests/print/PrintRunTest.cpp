@@ -58,7 +58,7 @@ public:
 
     void prepare(TPageFeed&) override { log << QStringLiteral("prepare"); }
     void drawTitlePage(QPainter& p) override { mark(p, QStringLiteral("title")); }
-    void drawPatternPage(QPainter& p, const TMyPage& page) override
+    void drawPatternPage(QPainter& p, TPageKey, const TMyPage& page) override
     {
         mark(p, (page.keysOnly ? QStringLiteral("key ") : QStringLiteral("pattern ")) + QString::number(page.pageNum));
     }
