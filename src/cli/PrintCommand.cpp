@@ -125,9 +125,11 @@ int runPages(TPreview& pv, TCliSession& s, TRunTarget& target, const QString& ch
         return 1;
     }
     std::unique_ptr<TPageDrawing> drawing = makeChartPageDrawing(pv, *s.ws.Stitch, s.ws.Pattern);
+    int shown = 0; // the end is reported again; each page once
     const TPrintRunResult r
         = TPrintRun(pv, *drawing, target).run(QFileInfo(chart).fileName(), [&](int position, int maximum) {
-              if (position > 0 && position <= maximum) {
+              if (position > shown && position <= maximum) {
+                  shown = position;
                   err << "page " << position << "/" << maximum << "\n";
                   err.flush();
               }
