@@ -1,5 +1,6 @@
 #include "print/Legend.h"
 
+#include "core/Numbers.h"
 #include "core/Stitch.h"
 
 #include <QStringList>
