@@ -106,6 +106,7 @@ TEST_F(PrintOptionsDialog, RulerOffTurnsGridNumbersOffAndLaysOutAgain)
 
 TEST_F(PrintOptionsDialog, SmallRulesOfTheOptionBoxes)
 {
+    stored().PrintToJpg = true; // the export sizes can be changed
     open();
     // Circles and light surroundings exclude each other.
     dialog->CheckBoxPrintAsCircle->setChecked(false);
@@ -282,8 +283,9 @@ TEST(PrintOptionsDialogWindow, CaptionsShowInFullInBothLanguages)
                 text = l->text();
             else if (auto* b = qobject_cast<QAbstractButton*>(w))
                 text = b->text();
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 EXPECT_GE(w->width(), w->sizeHint().width()) << language << ": " << text.toStdString();
+            }
         }
         EXPECT_LE(dialog.width(), 1280) << language;
         EXPECT_LE(dialog.height(), 1000) << language;

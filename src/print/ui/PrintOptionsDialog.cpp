@@ -252,17 +252,21 @@ void TFPrintOptions::buildControls()
         {TR_NOOP("Stitch steps"), pagemap::kStitchList},
         {TR_NOOP("Labels"), pagemap::kLabels},
     };
+    // The product profile leaves out the entries of the cross-stitch pages.
+    const bool cellsOnly = ws_.g.ProgramName == QLatin1String("Merivan");
     int i = 0;
     for (const auto& [text, colour] : legendEntries) {
+        if (cellsOnly && (colour == pagemap::kBackstitches || colour == pagemap::kStitchList))
+            continue;
         auto* square = new QLabel(legendBox);
         square->setPixmap(colourSquare(colour).pixmap(14, 14));
         auto* caption = new QLabel(tessaro::tr(text), legendBox);
         lb->addWidget(square, i / 2, (i % 2) * 2);
-        lb->addWidget(caption, i / 2, (i % 2) * 2 + 1);
-        if (colour == pagemap::kBackstitches || colour == pagemap::kStitchList)
-            crossStitchOnly.insert(crossStitchOnly.end(), {square, caption});
+        lb->addWidget(caption, i / 2, (i % 2) * 2 + 1, Qt::AlignLeft);
         ++i;
     }
+    lb->setColumnStretch(1, 1);
+    lb->setColumnStretch(3, 1);
     middle->addWidget(legendBox);
     middle->addStretch(1);
 
@@ -390,7 +394,7 @@ void TFPrintOptions::connectHandlers()
     auto on = [this](QAbstractButton* b, auto handler) { connect(b, &QAbstractButton::clicked, this, handler); };
     connect(ComboPrinter, &QComboBox::activated, this, [this] { ComboPrinterChange(); });
     on(ButtonPrinterProp, [this] { ButtonPrinterPropClick(); });
-    for (TGridSpinBox* s : {UpDownGridX, UpDownGridY})
+    for (QSpinBox* s : {UpDownGridX, UpDownGridY})
         connect(s, &QSpinBox::valueChanged, this, [this] { calcLayout(); });
 
     on(RadioButtonLegendBotom, [this] { legendPositionClick(pBottom); });

@@ -20,7 +20,6 @@ class QSpinBox;
 namespace tessaro {
 
 class TWorkspace;
-class TGridSpinBox;
 
 // The page kinds a print run can take, remembered while "Export Design Page"
 // overrides the page boxes.
@@ -87,7 +86,7 @@ public:
     QComboBox* ComboPrinter;
     QLabel *LStatus, *LType, *LLocation, *LComment;
     QPushButton* ButtonPrinterProp;
-    TGridSpinBox *UpDownGridX, *UpDownGridY;
+    QSpinBox *UpDownGridX, *UpDownGridY; // cell size in 1/100 mm, shown in mm
     QRadioButton *RadioButtonLegendBotom, *RadioButtonLegendRight, *RadioButtonLegendSeparate, *RadioButtonLegendTop,
         *RadioButtonLegendLeft;
     QCheckBox *CheckBoxBackStitchesSeparate, *LegendSize;
