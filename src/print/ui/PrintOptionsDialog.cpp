@@ -8,7 +8,7 @@
 #include "print/ChartPageDrawing.h"
 #include "print/ExportNames.h"
 #include "print/PrintRun.h"
-#include "session/Workspace.h"
+#include "edit/EditContext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,7 +125,7 @@ QComboBox* imageTypeList(QWidget* parent)
 
 } // namespace
 
-TFPrintOptions::TFPrintOptions(TWorkspace& ws, QWidget* parent)
+TFPrintOptions::TFPrintOptions(TEditContext& ws, QWidget* parent)
     : QDialog(parent)
     , ws_(ws)
 {

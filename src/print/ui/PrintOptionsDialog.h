@@ -19,7 +19,7 @@ class QSpinBox;
 
 namespace tessaro {
 
-class TWorkspace;
+class TEditContext;
 
 // The page kinds a print run can take, remembered while "Export Design Page"
 // overrides the page boxes.
@@ -36,7 +36,7 @@ struct TPrintingPages {
 class TFPrintOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit TFPrintOptions(TWorkspace& ws, QWidget* parent = nullptr);
+    explicit TFPrintOptions(TEditContext& ws, QWidget* parent = nullptr);
     ~TFPrintOptions() override;
 
     // Shows the dialog modally for the open chart; the settings are stored back
@@ -136,7 +136,7 @@ private:
     TPageGeometry currentPage() const;
     bool pdfChosen() const;
 
-    TWorkspace& ws_;
+    TEditContext& ws_;
     bool fsaveToJPEGs = false;
     bool loading_ = false; // controls are being filled: no layout yet
     std::unique_ptr<QPrinter> printer_;
