@@ -129,10 +129,10 @@ void drawChart(TWorkspace& ws, int width, int height)
     }
 
     for (int y = 0; y < height; ++y) {
-        uint32_t* row = p.FinalBitmap.row(y);
+        TCellValue* row = p.FinalBitmap.row(y);
         for (int x = 0; x < width; ++x) {
             const int c = colorOf[size_t(y) * size_t(width) + size_t(x)];
-            row[x] = c < 0 ? empty : keys[size_t(c)];
+            row[x] = c < 0 ? TCellValue::emptyCell(empty) : TCellValue(keys[size_t(c)]);
         }
     }
 
@@ -146,7 +146,7 @@ void drawChart(TWorkspace& ws, int width, int height)
             const int c1 = c < 0 ? pickColor() : c;
             const int c2 = std::clamp(c1 + rnd.below(5) - 2, 0, kUsedColors - 1);
             if (rnd.below(2) == 0)
-                p.FinalBitmap.setPixel(x, y, empty);
+                p.FinalBitmap.setPixel(x, y, TCellValue::emptyCell(empty));
             const int shape = rnd.below(4);
             for (int q = 0; q < 4; ++q) {
                 const int qx = 2 * x + (q & 1), qy = 2 * y + (q >> 1);
@@ -164,14 +164,14 @@ void drawChart(TWorkspace& ws, int width, int height)
         b.FromPoint = {rnd.below(lattice + 1), rnd.below(lattice + 1)};
         b.ToPoint = {std::clamp(b.FromPoint.x + rnd.below(9) - 4, 0, lattice),
                      std::clamp(b.FromPoint.y + rnd.below(9) - 4, 0, lattice)};
-        b.Color = int32_t(keys[size_t(pickColor())]);
+        b.Color = keys[size_t(pickColor())];
         b.Index = i;
         p.BackStitches.push_back(b);
     }
     for (int i = 0; i < 300; ++i) {
         TFrenchKnot k;
         k.Center = {rnd.below(lattice + 1), rnd.below(lattice + 1)};
-        k.Color = int32_t(keys[size_t(pickColor())]);
+        k.Color = keys[size_t(pickColor())];
         k.Index = i;
         p.frenchKnotes.push_back(k);
     }
@@ -179,7 +179,7 @@ void drawChart(TWorkspace& ws, int width, int height)
         TRhode r;
         r.width = 4;
         r.height = 4;
-        r.color = int32_t(keys[size_t(pickColor())]);
+        r.color = keys[size_t(pickColor())];
         const int cx = 4 + rnd.below(lattice - 8), cy = 4 + rnd.below(lattice - 8);
         for (int s = 0; s < 8; ++s) {
             TBackStitch b;

@@ -175,10 +175,10 @@ QByteArray loadDigest(TWorkspace& ws)
     const TPattern& p = ws.Pattern;
     for (const TLayer* layer : {&p.FinalBitmap, &p.QBitmap})
         h.addData(QByteArrayView(reinterpret_cast<const char*>(layer->values().data()),
-                                 qsizetype(layer->values().size() * sizeof(uint32_t))));
+                                 qsizetype(layer->values().size() * sizeof(TCellValue))));
     for (const auto& [key, info] : ws.Stitch->Colors)
         h.addData(QStringLiteral("%1 %2 %3 %4 %5 %6\n")
-                      .arg(key)
+                      .arg(key.value())
                       .arg(info.colorID)
                       .arg(info.colorCount)
                       .arg(info.quarterStitchesCount)

@@ -34,7 +34,6 @@ struct TViewBench {
     explicit TViewBench(int zoom)
     {
         drawChart(*bw.ws, 600, 400);
-        renderer.setStitch(*bw.ws->Stitch);
         TViewState s;
         s.zoom = zoom;
         s.viewSize = screen.size();

@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& [key, c] : st.CMYK) {
         if (c.C > 100 || c.M > 100 || c.Y > 100 || c.K > 100)
             fault("an ink above 100%", Color32ToString(key));
-        if (TColorKey(c.RGBColor) != CMYKtoColor(c.C, c.M, c.Y, c.K))
+        if (c.RGBColor != CMYKtoColor(c.C, c.M, c.Y, c.K))
             fault("the printed colour does not match the inks", Color32ToString(key));
-        if ((key >> 24) != 0xFF)
+        if (alpha32(key) != 0xFF)
             fault("a colour key is not opaque", Color32ToString(key));
     }
     return 0;

@@ -109,20 +109,20 @@ uint64_t touch(const TTsdFile& f)
                              &f.characters, &f.patternTitle})
         h += uint64_t(s->size()) + (s->isEmpty() ? 0 : s->back().unicode());
     for (const auto& [index, info] : f.Colors)
-        h += uint64_t(index) + info.colorName.size() + info.colorID.size() + info.matchColor + uint64_t(info.charID);
+        h += uint64_t(index) + info.colorName.size() + info.colorID.size() + info.matchColor.value() + uint64_t(info.charID);
     for (int16_t v : f.Pixels)
         h += uint16_t(v);
     for (int16_t v : f.QuarterStitchesPixels)
         h += uint16_t(v);
     for (const TBackStitch& b : f.BackStitches)
-        h += uint64_t(b.FromPoint.x) ^ uint64_t(b.ToPoint.y) ^ uint64_t(b.Color);
+        h += uint64_t(b.FromPoint.x) ^ uint64_t(b.ToPoint.y) ^ uint64_t(int32_t(b.Color.value()));
     for (const QString& line : f.comment)
         h += uint64_t(line.size());
     for (const TFrenchKnot& k : f.frenchKnots)
-        h += uint64_t(k.Center.x) ^ uint64_t(k.Color);
+        h += uint64_t(k.Center.x) ^ uint64_t(int32_t(k.Color.value()));
     for (const TRhode& r : f.Rhodes)
         for (const TBackStitch& s : r.stitches)
-            h += uint64_t(s.FromPoint.y) ^ uint64_t(s.Color);
+            h += uint64_t(s.FromPoint.y) ^ uint64_t(int32_t(s.Color.value()));
     return h;
 }
 
@@ -148,7 +148,7 @@ void checkUsage(TWorkspace& ws)
     int used = 0;
     for (const auto& [key, info] : ws.Stitch->Colors) {
         if (info.colorCount < 0 || info.quarterStitchesCount < 0 || info.backStitchesCount < 0)
-            fault("a negative usage count", QString::number(key, 16));
+            fault("a negative usage count", QString::number(key.value(), 16));
         used += info.colorCount > 0;
     }
     if (used != ws.Stitch->usedColors())
@@ -174,8 +174,8 @@ TLoaded loaded(TWorkspace& ws)
     auto shown = [&](const TLayer& layer) {
         std::vector<uint32_t> v;
         v.reserve(layer.values().size());
-        for (uint32_t c : layer.values())
-            v.push_back(c == st.BackGroundColor || !st.Colors.contains(c) ? kEmpty : c);
+        for (TCellValue c : layer.values())
+            v.push_back(c.isEmpty(st.BackGroundColor) || !st.Colors.contains(c.key()) ? kEmpty : c.raw());
         return v;
     };
     TLoaded l{p.width(),

@@ -92,13 +92,13 @@ void fillChart(TWorkspace& ws)
                 p.FinalBitmap.setPixel(x, y, keys[size_t(x + y) % keys.size()]);
     p.QBitmap.setPixel(0, 0, keys[1]);
     p.QBitmap.setPixel(3, 2, keys[2]);
-    p.BackStitches.push_back({{0, 0}, {4, 2}, int32_t(keys[0]), 0});
-    p.BackStitches.push_back({{2, 6}, {2, 8}, int32_t(keys[3]), 1});
-    p.frenchKnotes.push_back({{3, 3}, int32_t(keys[4]), 0});
+    p.BackStitches.push_back({{0, 0}, {4, 2}, keys[0], 0});
+    p.BackStitches.push_back({{2, 6}, {2, 8}, keys[3], 1});
+    p.frenchKnotes.push_back({{3, 3}, keys[4], 0});
     TRhode r;
     r.width = 2;
     r.height = 2;
-    r.color = int32_t(keys[5]);
+    r.color = keys[5];
     r.stitches = {{{4, 4}, {8, 8}, r.color, 0}, {{8, 4}, {4, 8}, r.color, 1}, {{6, 4}, {6, 8}, r.color, 2}};
     p.Rhodes.push_back(r);
     st.Title = QStringLiteral("Rosen");

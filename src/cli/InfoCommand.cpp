@@ -106,7 +106,7 @@ int runInfo(const QStringList& args, QTextStream& out, QTextStream& err)
     for (const TBackStitch& b : f.BackStitches) {
         j.beginArray();
         writePointPair(j, b);
-        j.value(colorKeyToHex(TColorKey(b.Color)));
+        j.value(colorKeyToHex(b.Color));
         j.endArray();
     }
     j.endArray();
@@ -117,7 +117,7 @@ int runInfo(const QStringList& args, QTextStream& out, QTextStream& err)
         j.beginArray();
         j.value(k.Center.x);
         j.value(k.Center.y);
-        j.value(colorKeyToHex(TColorKey(k.Color)));
+        j.value(colorKeyToHex(k.Color));
         j.endArray();
     }
     j.endArray();
@@ -128,7 +128,7 @@ int runInfo(const QStringList& args, QTextStream& out, QTextStream& err)
         j.beginObject();
         j.field(QStringLiteral("width"), r.width);
         j.field(QStringLiteral("height"), r.height);
-        j.field(QStringLiteral("rgb"), colorKeyToHex(TColorKey(r.color)));
+        j.field(QStringLiteral("rgb"), colorKeyToHex(r.color));
         j.key(QStringLiteral("stitches"));
         j.beginArray();
         for (const TBackStitch& s : r.stitches) {

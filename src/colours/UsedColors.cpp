@@ -62,7 +62,7 @@ void TUsedColors::Fill(const TStitch& st, const TPattern& pattern)
         const char16_t symbol = symbolOf(st, info);
         r.Symbol = symbol ? QString(QChar(symbol)) : QString();
         r.Count = count;
-        r.SymbolColor = calcTextColor(color) == 2 ? TColorKey(0) : TColorKey(0xFFFFFF);
+        r.SymbolColor = calcTextColor(color) == TColorKey(2) ? TColorKey(0) : TColorKey(0xFFFFFF);
         r.ColorType = type;
         return r;
     };

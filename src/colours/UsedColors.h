@@ -18,11 +18,11 @@ enum TColorType { ctCross = 0, ctBack = 1 };
 // One row of a chart's shopping list.
 struct TMyColor {
     QString Name;
-    TColorKey Color = 0;
+    TColorKey Color;
     QString Symbol;
     // Cross rows: stitches; backstitch rows: thread length in half cells.
     int64_t Count = 0;
-    TColorKey SymbolColor = 0; // black on light colours, white on dark ones
+    TColorKey SymbolColor; // black on light colours, white on dark ones
     TColorType ColorType = ctCross;
     bool operator==(const TMyColor&) const = default;
 };

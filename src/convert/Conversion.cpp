@@ -32,9 +32,9 @@ TLayer keysOf(const QImage& picture)
     TLayer out(picture.width(), picture.height());
     for (int y = 0; y < picture.height(); ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
-        uint32_t* row = out.row(y);
+        TCellValue* row = out.row(y);
         for (int x = 0; x < picture.width(); ++x)
-            row[x] = Color32ToColor(in[x]);
+            row[x] = Color32ToColor(TColor32(in[x]));
     }
     return out;
 }

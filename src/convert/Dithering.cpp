@@ -45,17 +45,17 @@ class TNearestMemo {
 public:
     explicit TNearestMemo(const TNearestColorSearch& search)
         : search_(search)
-        , slots_(kSize, Slot{kEmpty, 0, 0})
+        , slots_(kSize, Slot{kEmpty, TColorKey(), 0})
     {
     }
     // The search answers from the colour's 24 bits alone.
     TColorKey nearest(TColorKey c, double& distance)
     {
-        const uint32_t rgb = c & 0xFFFFFFu;
+        const uint32_t rgb = c.value() & 0xFFFFFFu;
         Slot& s = slots_[(rgb * 0x9E3779B1u) >> (32 - kBits)];
         if (s.rgb != rgb) {
-            const TColorKey n = search_.nearest(rgb);
-            s = Slot{rgb, n, CalcError(rgb, n, 0).delta};
+            const TColorKey n = search_.nearest(TColorKey(rgb));
+            s = Slot{rgb, n, CalcError(TColorKey(rgb), n, 0).delta};
         }
         distance = s.distance;
         return s.nearest;
@@ -111,9 +111,9 @@ void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMat
     for (int y = 0; y < H; ++y) {
         if (y % 10 == 0 && y > 0 && progress)
             progress(y / 10, steps);
-        uint32_t* row = bm.row(y);
+        TCellValue* row = bm.row(y);
         for (int x = 0; x < W; ++x) {
-            const TColorKey c = row[x];
+            const TColorKey c = row[x].key();
             double delta = 0;
             const TColorKey n = memo.nearest(c, delta);
             row[x] = n;
@@ -130,8 +130,8 @@ void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMat
                 // The last column and row never receive error.
                 if ((t.dx > 0 && x >= W - 1 - t.dx) || (t.dx < 0 && x < -t.dx) || (t.dy > 0 && y >= H - 1 - t.dy))
                     continue;
-                uint32_t& p = bm.row(y + t.dy)[x + t.dx];
-                p = ApplyError(p, e, t.weight, DitheringMatrix.divisor);
+                TCellValue& p = bm.row(y + t.dy)[x + t.dx];
+                p = ApplyError(p.key(), e, t.weight, DitheringMatrix.divisor);
             }
         }
     }
@@ -175,11 +175,11 @@ int FillPaletteDic(TLayer& bm, TColorTable& palette)
     const TNearestColorSearch search(palette);
     int distinct = 0;
     for (int y = 0; y < bm.height(); ++y) {
-        uint32_t* row = bm.row(y);
+        TCellValue* row = bm.row(y);
         for (int x = 0; x < bm.width(); ++x) {
             int32_t i = find.find(row[x], -1);
             if (i < 0) {
-                row[x] = search.nearest(row[x]);
+                row[x] = search.nearest(row[x].key());
                 i = find.find(row[x], -1);
             }
             if (infos[size_t(i)]->colorCount++ == 0)

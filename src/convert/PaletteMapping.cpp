@@ -25,7 +25,7 @@ public:
     void put(TColorKey key, int32_t value)
     {
         if (direct_)
-            table_[key & 0xFFFFFF] = value;
+            table_[key.value() & 0xFFFFFF] = value;
         else
             index_.put(key, value);
     }
@@ -33,7 +33,7 @@ public:
     struct Lookup {
         const int32_t* table;
         TColorIndex::Lookup index;
-        int32_t find(TColorKey key) const { return table ? table[key & 0xFFFFFF] : index.find(key, -1); }
+        int32_t find(TColorKey key) const { return table ? table[key.value() & 0xFFFFFF] : index.find(key, -1); }
     };
     Lookup lookup() const { return {direct_ ? table_.data() : nullptr, index_.lookup()}; }
 
@@ -43,7 +43,7 @@ private:
     std::vector<int32_t> table_;
 };
 
-TColorKey pixelKey(uint32_t argb) { return Color32ToColor(argb); }
+TColorKey pixelKey(uint32_t argb) { return Color32ToColor(TColor32(argb)); }
 
 // Redraws the picture with one colour per distinct picture colour.
 TLayer drawWithLookup(const QImage& picture, const TColorTable& used, const std::vector<TColorKey>& target,
@@ -59,7 +59,7 @@ TLayer drawWithLookup(const QImage& picture, const TColorTable& used, const std:
     TLayer out(picture.width(), picture.height());
     for (int y = 0; y < picture.height(); ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
-        uint32_t* row = out.row(y);
+        TCellValue* row = out.row(y);
         for (int x = 0; x < picture.width(); ++x) {
             const int32_t p = find.find(pixelKey(in[x]));
             row[x] = p >= 0 ? target[size_t(p)] : pixelKey(in[x]);

@@ -189,7 +189,7 @@ void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcer
     if (!is32Bit(DestBmp))
         DestBmp = DestBmp.convertToFormat(QImage::Format_ARGB32);
     if (cleardestImage)
-        DestBmp.fill(background);
+        DestBmp.fill(background.value());
     const QRect visible = destrect.intersected(DestBmp.rect());
     if (source.isNull() || sourcerect.isEmpty() || visible.isEmpty())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColorTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,8 +32,9 @@ public:
     }
 
     // Adds or replaces; `value` must not be INT32_MIN.
-    void put(uint32_t key, int32_t value)
+    void put(TCellValue cell, int32_t value)
     {
+        const uint32_t key = cell.raw();
         uint32_t i = lookup_.slot(key);
         while (slots_[i].value != kFree && slots_[i].key != key)
             i = (i + 1) & lookup_.mask;
@@ -46,8 +49,9 @@ public:
 
         uint32_t slot(uint32_t v) const { return uint32_t((uint64_t(v) * 0x9E3779B97F4A7C15ull) >> shift); }
         // The value of `v`, or `missing` when it was never put.
-        int32_t find(uint32_t v, int32_t missing) const
+        int32_t find(TCellValue cell, int32_t missing) const
         {
+            const uint32_t v = cell.raw();
             for (uint32_t i = slot(v);; i = (i + 1) & mask) {
                 const Slot& s = entries[i];
                 if (s.value == kFree)

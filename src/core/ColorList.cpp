@@ -50,7 +50,7 @@ bool colorGoesBefore(TSortMethod method, const TColorInfo& a, const TColorInfo& 
 
 void arrColorsSort(TStitch& stitch, TPattern& pattern)
 {
-    static const TColorInfo missing{QString(), QString(), 0, 0, 0, 0, -1, 0, INT32_MAX};
+    static const TColorInfo missing{QString(), QString(), 0, 0, 0, TColorKey(), -1, 0, INT32_MAX};
     auto infoOf = [&](TColorKey k) -> const TColorInfo& {
         const TColorInfo* i = stitch.Colors.find(k);
         return i ? *i : missing;

@@ -47,26 +47,55 @@ TColorKey CMYKtoColor(uint8_t c, uint8_t m, uint8_t y, uint8_t k)
     return makeColorKey(channel(c), channel(m), channel(y));
 }
 
-QString Color32ToString(TColor32 c)
+TCMYK makeCMYK(uint8_t c, uint8_t m, uint8_t y, uint8_t k)
 {
-    return QStringLiteral("$%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+    const TColorKey printed = CMYKtoColor(c, m, y, k);
+    TCMYK out;
+    out.C = c;
+    out.M = m;
+    out.Y = y;
+    out.K = k;
+    out.RGBColor = printed;
+    return out;
 }
 
-TColorKey calcTextColor(uint32_t color)
+void ColorToCMYK(TColorKey color, uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k)
+{
+    const double r = 1.0 - keyRed(color) / 255.0;
+    const double g = 1.0 - keyGreen(color) / 255.0;
+    const double b = 1.0 - keyBlue(color) / 255.0;
+    const double black = std::min({r, g, b});
+    auto percent = [](double v) { return uint8_t(roundHalfEven(v * 100.0)); };
+    if (black < 1.0) {
+        c = percent((r - black) / (1.0 - black));
+        m = percent((g - black) / (1.0 - black));
+        y = percent((b - black) / (1.0 - black));
+    } else {
+        c = m = y = 0; // black: no colour ink left to compute
+    }
+    k = percent(black);
+}
+
+QString Color32ToString(TColor32 c)
+{
+    return QStringLiteral("$%1").arg(c.value() & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+TColorKey calcTextColor(TColorKey color)
 {
     const uint8_t r = keyRed(color), g = keyGreen(color), b = keyBlue(color);
     const int lightness = (std::max({r, g, b}) + std::min({r, g, b})) / 2;
     return lightness > 128 ? TColorKey(2) : TColorKey(0xFFFFFF);
 }
 
-uint32_t _ColorModulate(uint32_t a, uint32_t b)
+TColor32 _ColorModulate(TColor32 a, TColor32 b)
 {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        const uint32_t ca = (a.value() >> shift) & 0xFF, cb = (b.value() >> shift) & 0xFF;
         out |= ((ca * cb) / 256) << shift;
     }
-    return out;
+    return TColor32(out);
 }
 
 QString colorKeyToHex(TColorKey c)

@@ -58,14 +58,14 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern, TSymbolShortage* shortage
         infos.push_back(&info);
         keys.push_back(key);
     }
-    index.put(empty, -1);
+    index.put(TCellValue::emptyCell(empty), -1);
     const TColorIndex::Lookup positionOf = index.lookup();
 
     // Full stitches in reading order: in dynamic mode symbols go by first
     // appearance. A colour's symbol is settled at its first cell.
     const TLayer& cells = pattern.FinalBitmap;
     for (int y = 0; y < cells.height(); ++y) {
-        const uint32_t* row = cells.row(y);
+        const TCellValue* row = cells.row(y);
         for (int x = 0; x < cells.width(); ++x) {
             const int32_t i = positionOf.find(row[x], -1);
             if (i < 0)
@@ -85,7 +85,7 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern, TSymbolShortage* shortage
 
     const TLayer& quarters = pattern.QBitmap;
     for (int y = 0; y < quarters.height(); ++y) {
-        const uint32_t* row = quarters.row(y);
+        const TCellValue* row = quarters.row(y);
         for (int x = 0; x < quarters.width(); ++x) {
             const int32_t i = positionOf.find(row[x], -1);
             if (i < 0)
@@ -99,7 +99,7 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern, TSymbolShortage* shortage
     }
 
     for (const TBackStitch& b : pattern.BackStitches) {
-        if (TColorInfo* info = stitch.Colors.find(TColorKey(b.Color))) {
+        if (TColorInfo* info = stitch.Colors.find(b.Color)) {
             const int64_t l = backStitchLength(b);
             info->colorCount += l;
             info->backStitchesCount += l;
@@ -108,10 +108,10 @@ int CalcColorUsage(TStitch& stitch, TPattern& pattern, TSymbolShortage* shortage
         }
     }
     for (const TFrenchKnot& k : pattern.frenchKnotes)
-        if (TColorInfo* info = stitch.Colors.find(TColorKey(k.Color)))
+        if (TColorInfo* info = stitch.Colors.find(k.Color))
             ++info->colorCount;
     for (const TRhode& r : pattern.Rhodes) {
-        if (TColorInfo* info = stitch.Colors.find(TColorKey(r.color))) {
+        if (TColorInfo* info = stitch.Colors.find(r.color)) {
             for (const TBackStitch& s : r.stitches) {
                 const int64_t l = backStitchLength(s);
                 info->colorCount += l;

@@ -15,7 +15,7 @@ int64_t backStitchLength(const TBackStitch& b);
 // The colours a recount left without a symbol.
 struct TSymbolShortage {
     int colors = 0;         // how many
-    TColorKey first = 0;    // the first of them met
+    TColorKey first;        // the first of them met
     TPoint cell = {-1, -1}; // its first cell; (-1, -1) when it holds no full stitch
 };
 

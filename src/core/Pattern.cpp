@@ -4,7 +4,7 @@
 
 namespace tessaro {
 
-void TPattern::createLayers(int width, int height, uint32_t fill)
+void TPattern::createLayers(int width, int height, TCellValue fill)
 {
     FinalBitmap.setSize(width, height, fill);
     QBitmap.setSize(2 * FinalBitmap.width(), 2 * FinalBitmap.height(), fill);

@@ -9,31 +9,36 @@
 #include <QRect>
 #include <cstdint>
 #include <future>
+#include <type_traits>
 #include <vector>
 
 namespace tessaro {
 
-// A dense grid of 32-bit cell values: a colour key, or the chart's background
-// marker (an ARGB value with alpha 0xFF) for an empty cell.
+// A dense grid of cell values: a colour key, or the chart's background marker
+// (an ARGB value with alpha 0xFF) for an empty cell. The conversion also keeps
+// its keys-only pictures in one.
 class TLayer {
 public:
     TLayer() = default;
-    TLayer(int width, int height, uint32_t fill = 0) { setSize(width, height, fill); }
+    TLayer(int width, int height, TCellValue fill = {}) { setSize(width, height, fill); }
 
     int width() const { return w_; }
     int height() const { return h_; }
     bool isEmpty() const { return w_ == 0 || h_ == 0; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
 
-    uint32_t pixel(int x, int y) const { return data_[size_t(y) * size_t(w_) + size_t(x)]; }
-    void setPixel(int x, int y, uint32_t v) { data_[size_t(y) * size_t(w_) + size_t(x)] = v; }
-    uint32_t* row(int y) { return data_.data() + size_t(y) * size_t(w_); }
-    const uint32_t* row(int y) const { return data_.data() + size_t(y) * size_t(w_); }
-    const std::vector<uint32_t>& values() const { return data_; }
+    TCellValue pixel(int x, int y) const { return data_[size_t(y) * size_t(w_) + size_t(x)]; }
+    void setPixel(int x, int y, TCellValue v) { data_[size_t(y) * size_t(w_) + size_t(x)] = v; }
+    // The colour of a cell that is not empty.
+    TColorKey cellColor(int x, int y) const { return pixel(x, y).key(); }
+    bool isEmptyCell(int x, int y, TColor32 marker) const { return pixel(x, y).isEmpty(marker); }
+    TCellValue* row(int y) { return data_.data() + size_t(y) * size_t(w_); }
+    const TCellValue* row(int y) const { return data_.data() + size_t(y) * size_t(w_); }
+    const std::vector<TCellValue>& values() const { return data_; }
 
-    void fill(uint32_t v) { std::fill(data_.begin(), data_.end(), v); }
+    void fill(TCellValue v) { std::fill(data_.begin(), data_.end(), v); }
     // New size; every value becomes `fill`.
-    void setSize(int width, int height, uint32_t fill = 0)
+    void setSize(int width, int height, TCellValue fill = {})
     {
         w_ = width > 0 ? width : 0;
         h_ = height > 0 ? height : 0;
@@ -43,8 +48,9 @@ public:
 
 private:
     int w_ = 0, h_ = 0;
-    std::vector<uint32_t> data_;
+    std::vector<TCellValue> data_;
 };
+static_assert(sizeof(TCellValue) == sizeof(uint32_t) && std::is_trivially_copyable_v<TCellValue>);
 
 // The open chart: the full-stitch and quarter-stitch layers and the lists of
 // backstitches, French knots and placed Rhodes stitches. Observers (the view,
@@ -59,7 +65,7 @@ public:
 
     // Both layers get the new size (the quarter layer twice each way), every
     // value `fill`.
-    void createLayers(int width, int height, uint32_t fill);
+    void createLayers(int width, int height, TCellValue fill);
     void clearStitchLists();
 
     TLayer FinalBitmap; // W x H full stitches

@@ -534,7 +534,7 @@ void TRegistry::ReadOrWriteDefault(const QString& name, TColorKey def, TColorKey
         out = TColorKey(ReadInteger(name));
     } else {
         out = def;
-        WriteInteger(name, int32_t(def));
+        WriteInteger(name, int32_t(def.value()));
     }
 }
 

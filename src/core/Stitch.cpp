@@ -137,8 +137,8 @@ void TStitch::WriteGeneralSettings(TSettingsStore& store, const TAppGlobals& g) 
     reg.WriteString(QStringLiteral("PatternsPath"), PatternsPath);
     reg.WriteString(QStringLiteral("SavePath"), SavePath);
     reg.WriteString(QStringLiteral("DefaultLanguage"), DefaultLanguage);
-    reg.WriteInteger(QStringLiteral("GridLinesColor"), int32_t(FGridLinesColor));
-    reg.WriteInteger(QStringLiteral("Grid10LineColor"), int32_t(FGrid10LineColor));
+    reg.WriteInteger(QStringLiteral("GridLinesColor"), int32_t(FGridLinesColor.value()));
+    reg.WriteInteger(QStringLiteral("Grid10LineColor"), int32_t(FGrid10LineColor.value()));
     reg.WriteBool(QStringLiteral("AllowQuarterOverCross"), g.allowQuarterOverCross);
     reg.WriteBool(QStringLiteral("CheckForUpdates"), checkForUpdates);
     reg.WriteInteger(QStringLiteral("CharMapping"), int32_t(FCharMapping));

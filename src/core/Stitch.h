@@ -82,7 +82,7 @@ public:
     TFileMode fileMode = fmNew;
     QString Title, DefaultTitle, SubTitle;
     QStringList comment;
-    TColor32 BackGroundColor = 0x00FFFFFF;
+    TColor32 BackGroundColor{0x00FFFFFF};
     TBackGroundMode backGroundMode = bgmNormal;
     TPaletteTable ColorPalettes;
     TDictionary<QString, QString> paletteFiles; // palette name -> file it was loaded from
@@ -128,12 +128,12 @@ private:
     QString ffilename;
     int32_t fUsedColors = 0;
     QString fcolorsName;
-    TColorKey fdrawcolor = 0;
+    TColorKey fdrawcolor;
     int32_t fPenSize = 1;
     TCharMapping FCharMapping = cmByCharList;
     TDictionary<QString, TCharacterInfo> Fcharacters;
-    TColorKey FGridLinesColor = 0xC0C0C0;
-    TColorKey FGrid10LineColor = 0x808080;
+    TColorKey FGridLinesColor{0xC0C0C0};
+    TColorKey FGrid10LineColor{0x808080};
 };
 
 // The main window caption for a chart file: project, file name, and title when set.

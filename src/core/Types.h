@@ -23,7 +23,7 @@ struct TColorInfo {
     int64_t colorCount = 0;
     int64_t quarterStitchesCount = 0;
     int64_t backStitchesCount = 0;
-    TColorKey matchColor = 0;
+    TColorKey matchColor;
     int32_t charID = -1;
     int32_t Ord = 0;
     int32_t orderID = 0;
@@ -36,7 +36,7 @@ using TColorTable = TDictionary<TColorKey, TColorInfo>;
 
 // One palette entry for lists.
 struct TSimpleColorInfo {
-    TColorKey color = 0;
+    TColorKey color;
     QString colorName;
     QString colorID;
     int32_t charID = -1;
@@ -46,7 +46,7 @@ struct TSimpleColorInfo {
 // One row of the colour list beside the chart. The rendered symbol lives in the
 // symbol cache; the row only names the colour and its symbol.
 struct TColorSymbols {
-    TColorKey Color = 0;
+    TColorKey Color;
     char16_t Symbol = 0;
 };
 
@@ -71,14 +71,14 @@ using TPointMap = TDictionary<TPoint, V, TPointHash>;
 struct TBackStitch {
     TPoint FromPoint;
     TPoint ToPoint;
-    int32_t Color = 0; // colour key bits
+    TColorKey Color;
     int32_t Index = 0;
     bool operator==(const TBackStitch&) const = default;
 };
 
 struct TFrenchKnot {
     TPoint Center;
-    int32_t Color = 0;
+    TColorKey Color;
     int32_t Index = 0;
     bool operator==(const TFrenchKnot&) const = default;
 };
@@ -90,7 +90,7 @@ struct TRhode {
     int32_t height = 0;
     std::vector<TBackStitch> stitches;
     QString name;
-    int32_t color = 0;
+    TColorKey color;
     int32_t index = 0;
     bool original = false;
 
@@ -184,7 +184,7 @@ enum TMode {
 enum TSortMethod { smPalette = 0, smName = 1, smNumber = 2, smCount = 3 };
 
 // The empty-cell marker of every chart the program creates: opaque white ARGB.
-constexpr TColor32 kDefaultBackground = 0xFFFFFFFFu;
+constexpr TColor32 kDefaultBackground{0xFFFFFFFFu};
 
 } // namespace tessaro
 
@@ -193,7 +193,7 @@ namespace tessaro {
 // Per-thread-colour print correction.
 struct TCMYK {
     uint8_t C = 0, M = 0, Y = 0, K = 0;
-    int32_t RGBColor = 0;
+    TColorKey RGBColor;
 };
 
 using TPalette = TColorTable;

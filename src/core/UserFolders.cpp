@@ -13,4 +13,12 @@ QString defaultUserDataFolder()
     return base + QStringLiteral("/Tessaro/");
 }
 
+QString defaultChartsFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/Documents");
+    return base + QStringLiteral("/Tessaro/");
+}
+
 } // namespace tessaro

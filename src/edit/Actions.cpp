@@ -67,38 +67,38 @@ void TActions::Reset()
 }
 
 void TActions::actionDraw(const TCellColors& cross, const TCellColors& quarter, const TCellColors& crossFromQuarter,
-                          uint32_t newColor, uint32_t backColor, TMode mode)
+                          TColorKey newColor, TColor32 backColor, TMode mode)
 {
     add<TDrawAction>(cross, quarter, crossFromQuarter, newColor, backColor, mode);
 }
 
 void TActions::actionErase(const TCellColors& cross, const TCellColors& quarter, const std::vector<TBackStitch>& back,
-                           const std::vector<TRhode>& rhodes, const std::vector<TFrenchKnot>& knots, uint32_t color)
+                           const std::vector<TRhode>& rhodes, const std::vector<TFrenchKnot>& knots, TColor32 background)
 {
-    add<TEraseAction>(cross, quarter, back, rhodes, knots, color);
+    add<TEraseAction>(cross, quarter, back, rhodes, knots, background);
 }
 
-void TActions::actionFill(const TPoints& cells, uint32_t oldColor, uint32_t newColor, const TCellColors& quarters,
-                          uint32_t backColor)
+void TActions::actionFill(const TPoints& cells, TCellValue oldColor, TColorKey newColor, const TCellColors& quarters,
+                          TColor32 backColor)
 {
     add<TFillAction>(cells, oldColor, newColor, quarters, backColor);
 }
 
-void TActions::actionReplaceColor(const TPoints& cells, const std::vector<TBackStitch>& back, uint32_t oldColor,
-                                  uint32_t newColor)
+void TActions::actionReplaceColor(const TPoints& cells, const std::vector<TBackStitch>& back, TCellValue oldColor,
+                                  TColorKey newColor)
 {
     add<TReplaceColorAction>(cells, back, oldColor, newColor);
 }
 
-void TActions::actionLine(const TPoints& cells, uint32_t color) { add<TLineAction>(cells, color); }
+void TActions::actionLine(const TPoints& cells, TColorKey color) { add<TLineAction>(cells, color); }
 
-void TActions::actionOutline(const std::vector<TBackStitch>& stitches, uint32_t color)
+void TActions::actionOutline(const std::vector<TBackStitch>& stitches, TColorKey color)
 {
     add<TOutlineAction>(stitches, color);
 }
 
-void TActions::actionChangebackgroundColor(const TPoints& cells, const TPoints& quarters, uint32_t oldColor,
-                                           uint32_t newColor)
+void TActions::actionChangebackgroundColor(const TPoints& cells, const TPoints& quarters, TColor32 oldColor,
+                                           TColor32 newColor)
 {
     add<TChangeBackgroundAction>(cells, quarters, oldColor, newColor);
 }
@@ -128,7 +128,7 @@ void TActions::actionReduceColors(int newCount)
 
 namespace {
 
-void setCells(TEditor& ed, const TCellColors& cells, uint32_t color)
+void setCells(TEditor& ed, const TCellColors& cells, TCellValue color)
 {
     for (const auto& [p, old] : cells) {
         (void)old;
@@ -140,7 +140,7 @@ void restoreCells(TEditor& ed, const TCellColors& cells)
     for (const auto& [p, old] : cells)
         ed.updatePixel(p.x, p.y, old, false);
 }
-void setQuarters(TEditor& ed, const TCellColors& quarters, uint32_t color)
+void setQuarters(TEditor& ed, const TCellColors& quarters, TCellValue color)
 {
     for (const auto& [p, old] : quarters) {
         (void)old;
@@ -161,7 +161,7 @@ void finish(TEditor& ed)
 } // namespace
 
 TDrawAction::TDrawAction(TEditContext& w, const TCellColors& cross, const TCellColors& quarter,
-                         const TCellColors& crossFromQuarter, uint32_t newColor, uint32_t backColor, TMode mode)
+                         const TCellColors& crossFromQuarter, TColorKey newColor, TColor32 backColor, TMode mode)
     : TUndoAction(w)
     , fArrCross(cross)
     , fArrQuarter(quarter)
@@ -175,8 +175,9 @@ TDrawAction::TDrawAction(TEditContext& w, const TCellColors& cross, const TCellC
 void TDrawAction::Execute()
 {
     TUndoAction::Execute();
+    const TCellValue empty = TCellValue::emptyCell(fBackColor);
     if (fMode == modQDraw) {
-        setCells(ed, fArrCross, fBackColor);
+        setCells(ed, fArrCross, empty);
         setQuarters(ed, fArrQuarter, fNewColor);
         setCells(ed, fArrCrossFromQuarter, fNewColor);
         // A merged cell's quarters went into its full stitch, also those that
@@ -184,11 +185,11 @@ void TDrawAction::Execute()
         for (const auto& [c, old] : fArrCrossFromQuarter) {
             (void)old;
             for (int q = 0; q < 4; ++q)
-                ed.updateQPixel(2 * c.x + (q & 1), 2 * c.y + (q >> 1), fBackColor, false);
+                ed.updateQPixel(2 * c.x + (q & 1), 2 * c.y + (q >> 1), empty, false);
         }
     } else {
         setCells(ed, fArrCross, fNewColor);
-        setQuarters(ed, fArrQuarter, fBackColor);
+        setQuarters(ed, fArrQuarter, empty);
     }
     finish(ed);
 }
@@ -209,22 +210,22 @@ void TDrawAction::Undo()
 
 TEraseAction::TEraseAction(TEditContext& w, const TCellColors& cross, const TCellColors& quarter,
                            const std::vector<TBackStitch>& back, const std::vector<TRhode>& rhodes,
-                           const std::vector<TFrenchKnot>& knots, uint32_t color)
+                           const std::vector<TFrenchKnot>& knots, TColor32 background)
     : TUndoAction(w)
     , fCrossArray(cross)
     , fQuarterArray(quarter)
     , fBackArray(back)
     , fRhodeArray(rhodes)
     , fFrenchKnotArray(knots)
-    , fColor(color)
+    , fBackground(background)
 {
 }
 
 void TEraseAction::Execute()
 {
     TUndoAction::Execute();
-    setCells(ed, fCrossArray, fColor);
-    setQuarters(ed, fQuarterArray, fColor);
+    setCells(ed, fCrossArray, TCellValue::emptyCell(fBackground));
+    setQuarters(ed, fQuarterArray, TCellValue::emptyCell(fBackground));
     for (const TBackStitch& b : fBackArray)
         ed.backStitchesDelete(b.Index, false);
     for (const TRhode& r : fRhodeArray)
@@ -249,8 +250,8 @@ void TEraseAction::Undo()
     finish(ed);
 }
 
-TFillAction::TFillAction(TEditContext& w, const TPoints& cells, uint32_t oldColor, uint32_t newColor,
-                         const TCellColors& quarters, uint32_t backColor)
+TFillAction::TFillAction(TEditContext& w, const TPoints& cells, TCellValue oldColor, TColorKey newColor,
+                         const TCellColors& quarters, TColor32 backColor)
     : TUndoAction(w)
     , fArr(cells)
     , fOldColor(oldColor)
@@ -265,7 +266,7 @@ void TFillAction::Execute()
     TUndoAction::Execute();
     for (const TPoint& p : fArr)
         ed.updatePixel(p.x, p.y, fNewColor, false);
-    setQuarters(ed, fQuarterArray, fBackColor);
+    setQuarters(ed, fQuarterArray, TCellValue::emptyCell(fBackColor));
     finish(ed);
 }
 
@@ -279,7 +280,7 @@ void TFillAction::Undo()
 }
 
 TReplaceColorAction::TReplaceColorAction(TEditContext& w, const TPoints& cells, const std::vector<TBackStitch>& back,
-                                         uint32_t oldColor, uint32_t newColor)
+                                         TCellValue oldColor, TColorKey newColor)
     : TUndoAction(w)
     , fArr(cells)
     , fArrBack(back)
@@ -288,14 +289,14 @@ TReplaceColorAction::TReplaceColorAction(TEditContext& w, const TPoints& cells, 
 {
 }
 
-void TReplaceColorAction::apply(uint32_t color)
+void TReplaceColorAction::apply(TCellValue color)
 {
     for (const TPoint& p : fArr)
         ed.updatePixel(p.x, p.y, color, false);
     auto& list = ed.pattern().BackStitches;
     for (const TBackStitch& b : fArrBack)
         if (b.Index >= 0 && size_t(b.Index) < list.size())
-            list[size_t(b.Index)].Color = int32_t(color); // only the colour; lengths stay counted where they were
+            list[size_t(b.Index)].Color = color.key(); // only the colour; lengths stay counted where they were
     finish(ed);
 }
 
@@ -311,20 +312,20 @@ void TReplaceColorAction::Undo()
     apply(fOldColor);
 }
 
-TLineAction::TLineAction(TEditContext& w, const TPoints& cells, uint32_t color)
+TLineAction::TLineAction(TEditContext& w, const TPoints& cells, TColorKey color)
     : TUndoAction(w)
     , fNewColor(color)
 {
     const TPattern& p = ed.pattern();
-    const uint32_t empty = ed.background();
+    const TColor32 empty = ed.background();
     for (const TPoint& c : cells) {
         if (!p.FinalBitmap.contains(c.x, c.y) || fArrPoints.contains(c))
             continue; // outside cells are ignored by the primitives anyway
         fArrPoints.add(c, p.FinalBitmap.pixel(c.x, c.y));
         for (int q = 0; q < 4; ++q) {
             const TPoint qp{2 * c.x + (q & 1), 2 * c.y + (q >> 1)};
-            const uint32_t v = p.QBitmap.pixel(qp.x, qp.y);
-            if (v != empty)
+            const TCellValue v = p.QBitmap.pixel(qp.x, qp.y);
+            if (!v.isEmpty(empty))
                 fArrQPoints.add(qp, v);
         }
     }
@@ -335,7 +336,7 @@ void TLineAction::Execute()
 {
     TUndoAction::Execute();
     setCells(ed, fArrPoints, fNewColor);
-    setQuarters(ed, fArrQPoints, ed.background());
+    setQuarters(ed, fArrQPoints, ed.emptyCell());
     finish(ed);
 }
 
@@ -347,7 +348,7 @@ void TLineAction::Undo()
     finish(ed);
 }
 
-TOutlineAction::TOutlineAction(TEditContext& w, const std::vector<TBackStitch>& stitches, uint32_t color)
+TOutlineAction::TOutlineAction(TEditContext& w, const std::vector<TBackStitch>& stitches, TColorKey color)
     : TUndoAction(w)
     , fArr(stitches)
     , fNewColor(color)
@@ -371,7 +372,7 @@ void TOutlineAction::Undo()
 }
 
 TChangeBackgroundAction::TChangeBackgroundAction(TEditContext& w, const TPoints& cells, const TPoints& quarters,
-                                                 uint32_t oldColor, uint32_t newColor)
+                                                 TColor32 oldColor, TColor32 newColor)
     : TUndoAction(w)
     , fArr(cells)
     , fArrQuarter(quarters)
@@ -380,13 +381,14 @@ TChangeBackgroundAction::TChangeBackgroundAction(TEditContext& w, const TPoints&
 {
 }
 
-void TChangeBackgroundAction::apply(uint32_t color)
+void TChangeBackgroundAction::apply(TColor32 color)
 {
     TPattern& p = ed.pattern();
+    const TCellValue empty = TCellValue::emptyCell(color);
     for (const TPoint& c : fArr)
-        p.FinalBitmap.setPixel(c.x, c.y, color); // empty stays empty: no usage change
+        p.FinalBitmap.setPixel(c.x, c.y, empty); // empty stays empty: no usage change
     for (const TPoint& q : fArrQuarter)
-        p.QBitmap.setPixel(q.x, q.y, color);
+        p.QBitmap.setPixel(q.x, q.y, empty);
     ed.stitch().BackGroundColor = color;
     finish(ed);
 }
@@ -477,19 +479,19 @@ TChangePaletteAction::TChangePaletteAction(TEditContext& w, const QString& newPa
     const TPalette& target = st.ColorPalettes.at(newPalette);
     fOldColors = st.Colors;
 
-    TDictionary<uint32_t, size_t> infoOf;
+    TDictionary<TColorKey, size_t> infoOf;
     for (const auto& [key, info] : st.Colors) {
         if (info.colorCount <= 0)
             continue;
         infoOf.add(key, fArr.size());
         fArr.push_back({key, findNearestColor(key, target), {}, {}, {}});
     }
-    const uint32_t empty = ed.background();
+    const TColor32 empty = ed.background();
     auto record = [&](TLayer& layer, bool quarters) {
         for (int y = 0; y < layer.height(); ++y)
             for (int x = 0; x < layer.width(); ++x) {
-                const uint32_t v = layer.pixel(x, y);
-                const size_t* i = v == empty ? nullptr : infoOf.find(v);
+                const TCellValue v = layer.pixel(x, y);
+                const size_t* i = v.isEmpty(empty) ? nullptr : infoOf.find(v.key());
                 if (!i)
                     continue;
                 layer.setPixel(x, y, fArr[*i].newColor);
@@ -499,8 +501,8 @@ TChangePaletteAction::TChangePaletteAction(TEditContext& w, const QString& newPa
     record(p.FinalBitmap, false);
     record(p.QBitmap, true);
     for (size_t b = 0; b < p.BackStitches.size(); ++b)
-        if (const size_t* i = infoOf.find(uint32_t(p.BackStitches[b].Color))) {
-            p.BackStitches[b].Color = int32_t(fArr[*i].newColor);
+        if (const size_t* i = infoOf.find(p.BackStitches[b].Color)) {
+            p.BackStitches[b].Color = fArr[*i].newColor;
             fArr[*i].backstitches.push_back(int(b));
         }
     switchTo(fNewPalette, target);
@@ -510,14 +512,14 @@ void TChangePaletteAction::recolor(bool forward)
 {
     TPattern& p = ed.pattern();
     for (const TColorChangeInfo& info : fArr) {
-        const uint32_t c = forward ? info.newColor : info.oldColor;
+        const TColorKey c = forward ? info.newColor : info.oldColor;
         for (const TPoint& pt : info.points)
             p.FinalBitmap.setPixel(pt.x, pt.y, c);
         for (const TPoint& pt : info.Qpoints)
             p.QBitmap.setPixel(pt.x, pt.y, c);
         for (int b : info.backstitches)
             if (b >= 0 && size_t(b) < p.BackStitches.size())
-                p.BackStitches[size_t(b)].Color = int32_t(c);
+                p.BackStitches[size_t(b)].Color = c;
     }
 }
 
@@ -565,7 +567,7 @@ TReduceColorsAction::TReduceColorsAction(TEditContext& w, int newCount)
 {
     TStitch& st = ed.stitch();
     TPattern& p = ed.pattern();
-    std::vector<std::pair<int64_t, uint32_t>> pairs;
+    std::vector<std::pair<int64_t, TColorKey>> pairs;
     for (const auto& [key, info] : st.Colors)
         if (info.colorCount >= 1)
             pairs.emplace_back(info.colorCount, key);
@@ -575,7 +577,7 @@ TReduceColorsAction::TReduceColorsAction(TEditContext& w, int newCount)
     for (size_t i = pairs.size() - keep; i < pairs.size(); ++i)
         kept.add(pairs[i].second, st.Colors.at(pairs[i].second));
 
-    const uint32_t empty = ed.background();
+    const TCellValue empty = ed.emptyCell();
     for (size_t i = 0; i < pairs.size() - keep; ++i) {
         TColorChangeInfo info;
         info.oldColor = pairs[i].second;
@@ -593,9 +595,9 @@ TReduceColorsAction::TReduceColorsAction(TEditContext& w, int newCount)
                     ed.updateQPixel(x, y, info.newColor, false);
                 }
         for (size_t b = 0; b < p.BackStitches.size(); ++b)
-            if (uint32_t(p.BackStitches[b].Color) == info.oldColor) {
+            if (p.BackStitches[b].Color == info.oldColor) {
                 info.backstitches.push_back(int(b));
-                p.BackStitches[b].Color = int32_t(info.newColor);
+                p.BackStitches[b].Color = info.newColor;
             }
         fArr.push_back(std::move(info));
     }
@@ -606,14 +608,14 @@ void TReduceColorsAction::apply(bool forward)
 {
     TPattern& p = ed.pattern();
     auto run = [&](const TColorChangeInfo& info) {
-        const uint32_t c = forward ? info.newColor : info.oldColor;
+        const TColorKey c = forward ? info.newColor : info.oldColor;
         for (const TPoint& pt : info.points)
             ed.updatePixel(pt.x, pt.y, c, false);
         for (const TPoint& pt : info.Qpoints)
             ed.updateQPixel(pt.x, pt.y, c, false);
         for (int b : info.backstitches)
             if (b >= 0 && size_t(b) < p.BackStitches.size())
-                p.BackStitches[size_t(b)].Color = int32_t(c);
+                p.BackStitches[size_t(b)].Color = c;
     };
     if (forward)
         std::for_each(fArr.begin(), fArr.end(), run);

@@ -12,7 +12,8 @@ namespace tessaro {
 
 class TEditContext;
 
-using TCellColors = TPointMap<uint32_t>;
+// Cells or quarters with the values they held (a colour or the empty marker).
+using TCellColors = TPointMap<TCellValue>;
 using TPoints = std::vector<TPoint>;
 
 // One undoable user gesture. Creating, undoing or redoing one marks the chart
@@ -51,17 +52,17 @@ public:
     // Factories: drop the redo tail, create the action (an applying action
     // performs its change here), append it, advance.
     void actionDraw(const TCellColors& cross, const TCellColors& quarter, const TCellColors& crossFromQuarter,
-                    uint32_t newColor, uint32_t backColor, TMode mode);
+                    TColorKey newColor, TColor32 backColor, TMode mode);
     void actionErase(const TCellColors& cross, const TCellColors& quarter, const std::vector<TBackStitch>& back,
-                     const std::vector<TRhode>& rhodes, const std::vector<TFrenchKnot>& knots, uint32_t color);
-    void actionFill(const TPoints& cells, uint32_t oldColor, uint32_t newColor, const TCellColors& quarters,
-                    uint32_t backColor);
-    void actionReplaceColor(const TPoints& cells, const std::vector<TBackStitch>& back, uint32_t oldColor,
-                            uint32_t newColor);
-    void actionLine(const TPoints& cells, uint32_t color);
-    void actionOutline(const std::vector<TBackStitch>& stitches, uint32_t color);
-    void actionChangebackgroundColor(const TPoints& cells, const TPoints& quarters, uint32_t oldColor,
-                                     uint32_t newColor);
+                     const std::vector<TRhode>& rhodes, const std::vector<TFrenchKnot>& knots, TColor32 background);
+    void actionFill(const TPoints& cells, TCellValue oldColor, TColorKey newColor, const TCellColors& quarters,
+                    TColor32 backColor);
+    void actionReplaceColor(const TPoints& cells, const std::vector<TBackStitch>& back, TCellValue oldColor,
+                            TColorKey newColor);
+    void actionLine(const TPoints& cells, TColorKey color);
+    void actionOutline(const std::vector<TBackStitch>& stitches, TColorKey color);
+    void actionChangebackgroundColor(const TPoints& cells, const TPoints& quarters, TColor32 oldColor,
+                                     TColor32 newColor);
     void actionDrawBackStitch(const TBackStitch& stitch);
     void actionDrawRhode(const TRhode& rhode);
     void actionDrawFrenchKnot(const TFrenchKnot& knot);
@@ -96,13 +97,14 @@ private:
 class TDrawAction : public TUndoAction {
 public:
     TDrawAction(TEditContext& ctx, const TCellColors& cross, const TCellColors& quarter,
-                const TCellColors& crossFromQuarter, uint32_t newColor, uint32_t backColor, TMode mode);
+                const TCellColors& crossFromQuarter, TColorKey newColor, TColor32 backColor, TMode mode);
     void Undo() override;
     void Execute() override;
 
 private:
     TCellColors fArrCross, fArrQuarter, fArrCrossFromQuarter;
-    uint32_t fNewColor, fBackColor;
+    TColorKey fNewColor;
+    TColor32 fBackColor;
     TMode fMode;
 };
 
@@ -110,7 +112,7 @@ class TEraseAction : public TUndoAction {
 public:
     TEraseAction(TEditContext& ctx, const TCellColors& cross, const TCellColors& quarter,
                  const std::vector<TBackStitch>& back, const std::vector<TRhode>& rhodes,
-                 const std::vector<TFrenchKnot>& knots, uint32_t color);
+                 const std::vector<TFrenchKnot>& knots, TColor32 background);
     void Undo() override;
     void Execute() override;
 
@@ -119,71 +121,73 @@ private:
     std::vector<TBackStitch> fBackArray;
     std::vector<TRhode> fRhodeArray;
     std::vector<TFrenchKnot> fFrenchKnotArray;
-    uint32_t fColor;
+    TColor32 fBackground;
 };
 
 class TFillAction : public TUndoAction {
 public:
-    TFillAction(TEditContext& ctx, const TPoints& cells, uint32_t oldColor, uint32_t newColor,
-                const TCellColors& quarters, uint32_t backColor);
+    TFillAction(TEditContext& ctx, const TPoints& cells, TCellValue oldColor, TColorKey newColor,
+                const TCellColors& quarters, TColor32 backColor);
     void Undo() override;
     void Execute() override;
 
 private:
     TPoints fArr;
-    uint32_t fOldColor, fNewColor;
+    TCellValue fOldColor;
+    TColorKey fNewColor;
     TCellColors fQuarterArray;
-    uint32_t fBackColor;
+    TColor32 fBackColor;
 };
 
 class TReplaceColorAction : public TUndoAction {
 public:
     TReplaceColorAction(TEditContext& ctx, const TPoints& cells, const std::vector<TBackStitch>& back,
-                        uint32_t oldColor, uint32_t newColor);
+                        TCellValue oldColor, TColorKey newColor);
     void Undo() override;
     void Execute() override;
 
 private:
-    void apply(uint32_t color);
+    void apply(TCellValue color);
     TPoints fArr;
     std::vector<TBackStitch> fArrBack;
-    uint32_t fNewColor, fOldColor;
+    TColorKey fNewColor;
+    TCellValue fOldColor;
 };
 
 // Cells of a line, rectangle, circle or border: records, then applies.
 class TLineAction : public TUndoAction {
 public:
-    TLineAction(TEditContext& ctx, const TPoints& cells, uint32_t color);
+    TLineAction(TEditContext& ctx, const TPoints& cells, TColorKey color);
     void Undo() override;
     void Execute() override;
 
 private:
     TCellColors fArrPoints, fArrQPoints;
-    uint32_t fNewColor;
+    TColorKey fNewColor;
 };
 
 class TOutlineAction : public TUndoAction {
 public:
-    TOutlineAction(TEditContext& ctx, const std::vector<TBackStitch>& stitches, uint32_t color);
+    TOutlineAction(TEditContext& ctx, const std::vector<TBackStitch>& stitches, TColorKey color);
     void Undo() override;
     void Execute() override;
 
 private:
     std::vector<TBackStitch> fArr;
-    uint32_t fNewColor;
+    TColorKey fNewColor;
 };
 
 class TChangeBackgroundAction : public TUndoAction {
 public:
-    TChangeBackgroundAction(TEditContext& ctx, const TPoints& cells, const TPoints& quarters, uint32_t oldColor,
-                            uint32_t newColor);
+    TChangeBackgroundAction(TEditContext& ctx, const TPoints& cells, const TPoints& quarters, TColor32 oldColor,
+                            TColor32 newColor);
     void Undo() override;
     void Execute() override;
 
 private:
-    void apply(uint32_t color);
+    void apply(TColor32 color);
     TPoints fArr, fArrQuarter;
-    uint32_t fNewColor, fOldColor;
+    TColor32 fNewColor, fOldColor;
 };
 
 // ---------------------------------------------------------------- stitches
@@ -222,8 +226,8 @@ private:
 
 // What a palette switch or a reduction did to one old colour.
 struct TColorChangeInfo {
-    uint32_t oldColor = 0;
-    uint32_t newColor = 0;
+    TColorKey oldColor;
+    TColorKey newColor;
     TPoints points, Qpoints;
     std::vector<int> backstitches;
 };

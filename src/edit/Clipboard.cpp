@@ -13,7 +13,7 @@ void transform(TClipboard& c, int newW, int newH, Map map)
 {
     // A cell or quarter goes where its two opposite corners go.
     auto remap = [&](const TLayer& src, int unit, int w, int h) {
-        TLayer dst(w, h, c.empty);
+        TLayer dst(w, h, TCellValue::emptyCell(c.empty));
         for (int y = 0; y < src.height(); ++y)
             for (int x = 0; x < src.width(); ++x) {
                 const TPoint a = map(TPoint{x * unit, y * unit});
@@ -45,11 +45,11 @@ void swapRhodeSizes(TClipboard& c)
 
 } // namespace
 
-TClipboard TClipboard::fromCells(const TLayer& cells, uint32_t empty)
+TClipboard TClipboard::fromCells(const TLayer& cells, TColor32 empty)
 {
     TClipboard c;
     c.cells = cells;
-    c.quarters = TLayer(2 * cells.width(), 2 * cells.height(), empty);
+    c.quarters = TLayer(2 * cells.width(), 2 * cells.height(), TCellValue::emptyCell(empty));
     c.empty = empty;
     return c;
 }
@@ -57,20 +57,20 @@ TClipboard TClipboard::fromCells(const TLayer& cells, uint32_t empty)
 std::vector<TColorKey> TClipboard::usedColors() const
 {
     std::vector<TColorKey> out;
-    auto note = [&](uint32_t c) {
+    auto note = [&](TColorKey c) {
         if (std::find(out.begin(), out.end(), c) == out.end())
             out.push_back(c);
     };
     for (const TLayer* layer : {&cells, &quarters})
-        for (uint32_t v : layer->values())
-            if (v != empty)
-                note(v);
+        for (TCellValue v : layer->values())
+            if (!v.isEmpty(empty))
+                note(v.key());
     for (const TBackStitch& b : backStitches)
-        note(uint32_t(b.Color));
+        note(b.Color);
     for (const TRhode& r : rhodes)
-        note(uint32_t(r.color));
+        note(r.color);
     for (const TFrenchKnot& k : knots)
-        note(uint32_t(k.Color));
+        note(k.Color);
     return out;
 }
 

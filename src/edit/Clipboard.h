@@ -16,7 +16,7 @@ struct TClipboard {
     TLayer quarters; // 2w x 2h
     // The chart's background marker when the content was taken; it marks the
     // empty cells here even if the chart's background changes later.
-    uint32_t empty = kDefaultBackground;
+    TColor32 empty = kDefaultBackground;
     std::vector<TBackStitch> backStitches;
     std::vector<TRhode> rhodes;
     std::vector<TFrenchKnot> knots;
@@ -29,7 +29,7 @@ struct TClipboard {
     bool isEmpty() const { return cells.isEmpty(); }
 
     // A picture of cells only (the text tool, the motif library).
-    static TClipboard fromCells(const TLayer& cells, uint32_t empty);
+    static TClipboard fromCells(const TLayer& cells, TColor32 empty);
 
     // Every colour the content uses, in the order met (cells, quarters,
     // backstitches, Rhodes stitches, knots).

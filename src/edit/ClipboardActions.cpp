@@ -37,7 +37,7 @@ void restoreArea(TEditor& ed, const TLayer& layer, int left, int top, bool quart
 
 void clearArea(TEditor& ed, int left, int top, int width, int height, bool quarters)
 {
-    const uint32_t empty = ed.background();
+    const TCellValue empty = ed.emptyCell();
     const TLayer& target = quarters ? ed.pattern().QBitmap : ed.pattern().FinalBitmap;
     for (int y = top; y < top + height; ++y)
         for (int x = left; x < left + width; ++x) {
@@ -113,9 +113,9 @@ struct TUsage {
 TUsage usageOf(const TPattern& p, TColorKey key)
 {
     TUsage u;
-    for (uint32_t v : p.FinalBitmap.values())
+    for (TCellValue v : p.FinalBitmap.values())
         u.count += v == key;
-    for (uint32_t v : p.QBitmap.values())
+    for (TCellValue v : p.QBitmap.values())
         u.quarters += v == key;
     u.count += (u.quarters + 1) / 2;
     auto thread = [&](const TBackStitch& s) {
@@ -124,19 +124,19 @@ TUsage usageOf(const TPattern& p, TColorKey key)
         u.back += len;
     };
     for (const TBackStitch& b : p.BackStitches)
-        if (uint32_t(b.Color) == key)
+        if (b.Color == key)
             thread(b);
     for (const TRhode& r : p.Rhodes)
-        if (uint32_t(r.color) == key)
+        if (r.color == key)
             std::for_each(r.stitches.begin(), r.stitches.end(), thread);
     for (const TFrenchKnot& k : p.frenchKnotes)
-        u.count += uint32_t(k.Color) == key ? 5 : 0;
+        u.count += k.Color == key ? 5 : 0;
     return u;
 }
 
 // A stitch whose colour left the table (knots and Rhodes stitches keep theirs
 // through a palette switch) was never counted, so it moves without bookkeeping.
-bool counted(TEditor& ed, int32_t color) { return ed.stitch().Colors.contains(uint32_t(color)); }
+bool counted(TEditor& ed, TColorKey color) { return ed.stitch().Colors.contains(color); }
 
 template <typename T>
 void eraseAt(std::vector<T>& list, int pos)
@@ -181,7 +181,7 @@ void TRemovedStitches::restore(TEditor& ed) const
 
 // ====================================================================== cut
 
-TCutAction::TCutAction(TEditContext& w, TPoint topLeft, uint32_t backGroundColor, const TLayer& cells,
+TCutAction::TCutAction(TEditContext& w, TPoint topLeft, TColor32 backGroundColor, const TLayer& cells,
                        const TLayer& quarters, const TRemovedStitches& removed)
     : TUndoAction(w)
     , fTopLeft(topLeft)
@@ -226,7 +226,7 @@ TFixAction::TFixAction(TEditContext& w, TPoint topLeft, const TClipboard& clip)
     , fNewQBitmap(clip.quarters)
 {
     TPattern& p = ed.pattern();
-    const uint32_t empty = ed.background();
+    const TCellValue empty = ed.emptyCell();
     auto under = [&](const TLayer& source, const TLayer& picture, int left, int top) {
         TLayer old(picture.width(), picture.height(), empty);
         for (int i = 0; i < old.height(); ++i)
@@ -275,24 +275,24 @@ TFixAction::TFixAction(TEditContext& w, TPoint topLeft, const TClipboard& clip)
 
     // Colours that will land on the chart but are not in its table join it.
     TStitch& st = ed.stitch();
-    auto need = [&](uint32_t c) {
+    auto need = [&](TColorKey c) {
         if (!st.Colors.contains(c) && !fAddedColors.contains(c))
             fAddedColors.add(c, foreignColorInfo(st, c, clip.colors, fAddedColors));
     };
     auto needLayer = [&](const TLayer& picture, const TLayer& target, int left, int top) {
         for (int i = 0; i < picture.height(); ++i)
             for (int j = 0; j < picture.width(); ++j)
-                if (picture.pixel(j, i) != fEmpty && target.contains(left + j, top + i))
-                    need(picture.pixel(j, i));
+                if (!picture.isEmptyCell(j, i, fEmpty) && target.contains(left + j, top + i))
+                    need(picture.cellColor(j, i));
     };
     needLayer(fNewBitmap, p.FinalBitmap, fTopLeft.x, fTopLeft.y);
     needLayer(fNewQBitmap, p.QBitmap, 2 * fTopLeft.x, 2 * fTopLeft.y);
     for (const TBackStitch& b : fBackStitches)
-        need(uint32_t(b.Color));
+        need(b.Color);
     for (const TRhode& r : fRhodes)
-        need(uint32_t(r.color));
+        need(r.color);
     for (const TFrenchKnot& k : fFrenchKnots)
-        need(uint32_t(k.Color));
+        need(k.Color);
     try {
         apply();
     } catch (...) {
@@ -317,12 +317,12 @@ void TFixAction::apply()
 
     // A full stitch clears its cell's quarters; a quarter clears its cell's full
     // stitch, so a quarter of the picture wins over a full stitch of the picture.
-    const uint32_t empty = ed.background();
+    const TCellValue empty = ed.emptyCell();
     for (int i = 0; i < fNewBitmap.height(); ++i)
         for (int j = 0; j < fNewBitmap.width(); ++j) {
-            const uint32_t v = fNewBitmap.pixel(j, i);
+            const TCellValue v = fNewBitmap.pixel(j, i);
             const int x = fTopLeft.x + j, y = fTopLeft.y + i;
-            if (v == fEmpty || !p.FinalBitmap.contains(x, y))
+            if (v.isEmpty(fEmpty) || !p.FinalBitmap.contains(x, y))
                 continue;
             ed.updatePixel(x, y, v, false);
             for (int q = 0; q < 4; ++q)
@@ -330,9 +330,9 @@ void TFixAction::apply()
         }
     for (int i = 0; i < fNewQBitmap.height(); ++i)
         for (int j = 0; j < fNewQBitmap.width(); ++j) {
-            const uint32_t v = fNewQBitmap.pixel(j, i);
+            const TCellValue v = fNewQBitmap.pixel(j, i);
             const int x = 2 * fTopLeft.x + j, y = 2 * fTopLeft.y + i;
-            if (v == fEmpty || !p.QBitmap.contains(x, y))
+            if (v.isEmpty(fEmpty) || !p.QBitmap.contains(x, y))
                 continue;
             ed.updateQPixel(x, y, v, false);
             ed.updatePixel(x / 2, y / 2, empty, false);

@@ -25,7 +25,7 @@ struct TRemovedStitches {
 // stitches (absolute points).
 class TCutAction : public TUndoAction {
 public:
-    TCutAction(TEditContext& ctx, TPoint topLeft, uint32_t backGroundColor, const TLayer& cells, const TLayer& quarters,
+    TCutAction(TEditContext& ctx, TPoint topLeft, TColor32 backGroundColor, const TLayer& cells, const TLayer& quarters,
                const TRemovedStitches& removed);
     void Undo() override;
     void Execute() override;
@@ -33,7 +33,7 @@ public:
 private:
     void apply();
     TPoint fTopLeft;
-    uint32_t fBackGroundColor;
+    TColor32 fBackGroundColor;
     TLayer fBitmap, fQBitmap;
     TRemovedStitches fRemoved;
 };
@@ -53,7 +53,7 @@ private:
     void revert();
 
     TPoint fTopLeft;
-    uint32_t fEmpty; // the clipboard's marker of empty cells
+    TColor32 fEmpty; // the clipboard's marker of empty cells
     TLayer fOldBitmap, fNewBitmap, fOldQBitmap, fNewQBitmap;
     std::vector<TBackStitch> fBackStitches; // absolute, Index = list position when added
     std::vector<TRhode> fRhodes;

@@ -13,7 +13,7 @@ namespace tessaro {
 
 namespace {
 
-TColorInfo& colorInfo(TStitch& st, uint32_t color)
+TColorInfo& colorInfo(TStitch& st, TColorKey color)
 {
     if (TColorInfo* info = st.Colors.find(color))
         return *info;
@@ -33,9 +33,9 @@ TStitch& TEditor::stitch() const { return *ctx_.Stitch; }
 
 TPattern& TEditor::pattern() const { return ctx_.Pattern; }
 
-uint32_t TEditor::background() const { return ctx_.Stitch->BackGroundColor; }
+TColor32 TEditor::background() const { return ctx_.Stitch->BackGroundColor; }
 
-void TEditor::addUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh)
+void TEditor::addUsage(TColorKey color, int64_t count, int64_t backLength, bool refresh)
 {
     TStitch& st = stitch();
     TColorInfo& info = colorInfo(st, color);
@@ -47,7 +47,7 @@ void TEditor::addUsage(uint32_t color, int64_t count, int64_t backLength, bool r
         pattern().notifyColorsChanged();
 }
 
-void TEditor::removeUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh, bool resortOnLastUse)
+void TEditor::removeUsage(TColorKey color, int64_t count, int64_t backLength, bool refresh, bool resortOnLastUse)
 {
     TStitch& st = stitch();
     TColorInfo& info = colorInfo(st, color);
@@ -63,7 +63,7 @@ void TEditor::removeUsage(uint32_t color, int64_t count, int64_t backLength, boo
     }
 }
 
-void TEditor::addQuarterUsage(uint32_t color, bool refresh)
+void TEditor::addQuarterUsage(TColorKey color, bool refresh)
 {
     TColorInfo& info = colorInfo(stitch(), color);
     // Two quarters make one stitch: the first of each pair counts.
@@ -71,7 +71,7 @@ void TEditor::addQuarterUsage(uint32_t color, bool refresh)
     ++info.quarterStitchesCount;
 }
 
-void TEditor::removeQuarterUsage(uint32_t color, bool refresh)
+void TEditor::removeQuarterUsage(TColorKey color, bool refresh)
 {
     TColorInfo& info = colorInfo(stitch(), color);
     const bool odd = info.quarterStitchesCount % 2 == 1;
@@ -79,23 +79,23 @@ void TEditor::removeQuarterUsage(uint32_t color, bool refresh)
     removeUsage(color, odd ? 1 : 0, 0, refresh, false);
 }
 
-void TEditor::updatePixel(int x, int y, uint32_t color, bool refresh)
+void TEditor::updatePixel(int x, int y, TCellValue color, bool refresh)
 {
     TPattern& p = pattern();
     if (!p.FinalBitmap.contains(x, y))
         return;
-    const uint32_t empty = background();
-    if (color != empty)
-        colorInfo(stitch(), color); // an unknown colour fails before the cell changes
-    const uint32_t old = p.FinalBitmap.pixel(x, y);
-    if (old != empty)
-        removeUsage(old, 1, 0, refresh, false);
-    if (color != empty) {
+    const TColor32 empty = background();
+    if (!color.isEmpty(empty))
+        colorInfo(stitch(), color.key()); // an unknown colour fails before the cell changes
+    const TCellValue old = p.FinalBitmap.pixel(x, y);
+    if (!old.isEmpty(empty))
+        removeUsage(old.key(), 1, 0, refresh, false);
+    if (!color.isEmpty(empty)) {
         try {
-            addUsage(color, 1, 0, refresh);
+            addUsage(color.key(), 1, 0, refresh);
         } catch (...) {
-            if (old != empty)
-                addUsage(old, 1, 0, false); // no symbol left: the cell keeps its stitch
+            if (!old.isEmpty(empty))
+                addUsage(old.key(), 1, 0, false); // no symbol left: the cell keeps its stitch
             throw;
         }
     }
@@ -104,23 +104,23 @@ void TEditor::updatePixel(int x, int y, uint32_t color, bool refresh)
         p.notifyCellsChanged(QRect(x, y, 1, 1));
 }
 
-void TEditor::updateQPixel(int x, int y, uint32_t color, bool refresh)
+void TEditor::updateQPixel(int x, int y, TCellValue color, bool refresh)
 {
     TPattern& p = pattern();
     if (!p.QBitmap.contains(x, y))
         return;
-    const uint32_t empty = background();
-    if (color != empty)
-        colorInfo(stitch(), color);
-    const uint32_t old = p.QBitmap.pixel(x, y);
-    if (old != empty)
-        removeQuarterUsage(old, refresh);
-    if (color != empty) {
+    const TColor32 empty = background();
+    if (!color.isEmpty(empty))
+        colorInfo(stitch(), color.key());
+    const TCellValue old = p.QBitmap.pixel(x, y);
+    if (!old.isEmpty(empty))
+        removeQuarterUsage(old.key(), refresh);
+    if (!color.isEmpty(empty)) {
         try {
-            addQuarterUsage(color, refresh);
+            addQuarterUsage(color.key(), refresh);
         } catch (...) {
-            if (old != empty)
-                addQuarterUsage(old, false);
+            if (!old.isEmpty(empty))
+                addQuarterUsage(old.key(), false);
             throw;
         }
     }
@@ -129,11 +129,11 @@ void TEditor::updateQPixel(int x, int y, uint32_t color, bool refresh)
         p.notifyQuartersChanged(QRect(x, y, 1, 1));
 }
 
-bool TEditor::counted(int32_t color) const
+bool TEditor::counted(TColorKey color) const
 {
     // Knots and Rhodes stitches keep their colour through a palette switch, which
     // may leave it out of the table; such stitches still move, but count nowhere.
-    return stitch().Colors.contains(uint32_t(color));
+    return stitch().Colors.contains(color);
 }
 
 void TEditor::backStitchesAdd(const TBackStitch& s, bool refresh)
@@ -147,7 +147,7 @@ void TEditor::backStitchesInsert(int index, const TBackStitch& s, bool refresh)
     checkIndex(index, list.size(), true);
     const int64_t len = backStitchLength(s);
     if (counted(s.Color))
-        addUsage(uint32_t(s.Color), len, len, refresh);
+        addUsage(s.Color, len, len, refresh);
     list.insert(list.begin() + index, s);
     if (refresh)
         pattern().notifyStitchesChanged();
@@ -160,7 +160,7 @@ void TEditor::backStitchesDelete(int index, bool refresh)
     const TBackStitch s = list[size_t(index)];
     const int64_t len = backStitchLength(s);
     if (counted(s.Color))
-        removeUsage(uint32_t(s.Color), len, len, refresh, true);
+        removeUsage(s.Color, len, len, refresh, true);
     list.erase(list.begin() + index);
     if (refresh)
         pattern().notifyStitchesChanged();
@@ -176,7 +176,7 @@ void TEditor::frenchKnotInsert(int index, const TFrenchKnot& k, bool refresh)
     auto& list = pattern().frenchKnotes;
     checkIndex(index, list.size(), true);
     if (counted(k.Color))
-        addUsage(uint32_t(k.Color), 5, 0, refresh);
+        addUsage(k.Color, 5, 0, refresh);
     list.insert(list.begin() + index, k);
     if (refresh)
         pattern().notifyStitchesChanged();
@@ -187,7 +187,7 @@ void TEditor::frenchKnotDelete(int index, bool refresh)
     auto& list = pattern().frenchKnotes;
     checkIndex(index, list.size(), false);
     if (counted(list[size_t(index)].Color))
-        removeUsage(uint32_t(list[size_t(index)].Color), 5, 0, refresh, true);
+        removeUsage(list[size_t(index)].Color, 5, 0, refresh, true);
     list.erase(list.begin() + index);
     if (refresh)
         pattern().notifyStitchesChanged();
@@ -202,12 +202,12 @@ void TEditor::addRhodeUsage(const TRhode& r, bool refresh)
     try {
         for (; done < r.stitches.size(); ++done) {
             const int64_t len = backStitchLength(r.stitches[done]);
-            addUsage(uint32_t(r.color), len, len, refresh);
+            addUsage(r.color, len, len, refresh);
         }
     } catch (...) {
         for (size_t i = 0; i < done; ++i) {
             const int64_t len = backStitchLength(r.stitches[i]);
-            removeUsage(uint32_t(r.color), len, len, false, false);
+            removeUsage(r.color, len, len, false, false);
         }
         throw;
     }
@@ -219,7 +219,7 @@ void TEditor::removeRhodeUsage(const TRhode& r, bool refresh)
         return;
     for (const TBackStitch& s : r.stitches) {
         const int64_t len = backStitchLength(s);
-        removeUsage(uint32_t(r.color), len, len, refresh, true);
+        removeUsage(r.color, len, len, refresh, true);
     }
 }
 

@@ -23,15 +23,17 @@ public:
 
     TStitch& stitch() const;
     TPattern& pattern() const;
-    uint32_t background() const;
+    TColor32 background() const;
+    // What an empty cell holds: the background marker.
+    TCellValue emptyCell() const { return TCellValue::emptyCell(background()); }
 
     // Sets cell (x, y); outside the chart nothing happens. The old colour loses a
     // stitch even when it equals the new one, so the only cell of a colour
     // releases and takes its symbol again. Throws ESymbolsNotEnought (nothing
     // changed) when a colour needs a symbol and none is left.
-    void updatePixel(int x, int y, uint32_t color, bool refresh);
+    void updatePixel(int x, int y, TCellValue color, bool refresh);
     // The same on the quarter lattice.
-    void updateQPixel(int x, int y, uint32_t color, bool refresh);
+    void updateQPixel(int x, int y, TCellValue color, bool refresh);
 
     void backStitchesAdd(const TBackStitch& stitch, bool refresh);
     void backStitchesInsert(int index, const TBackStitch& stitch, bool refresh);
@@ -45,17 +47,17 @@ public:
 
     // Usage bookkeeping shared by the primitives: `count` stitches of a colour
     // (quarters count by their own rule), with first-use and last-use handling.
-    void addUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh);
-    void removeUsage(uint32_t color, int64_t count, int64_t backLength, bool refresh, bool resortOnLastUse);
+    void addUsage(TColorKey color, int64_t count, int64_t backLength, bool refresh);
+    void removeUsage(TColorKey color, int64_t count, int64_t backLength, bool refresh, bool resortOnLastUse);
 
     // "Everything may have changed": colour list and view are brought up to date.
     void gridColorsRefresh();
     void drawBitmapOnImage();
 
 private:
-    bool counted(int32_t color) const;
-    void addQuarterUsage(uint32_t color, bool refresh);
-    void removeQuarterUsage(uint32_t color, bool refresh);
+    bool counted(TColorKey color) const;
+    void addQuarterUsage(TColorKey color, bool refresh);
+    void removeQuarterUsage(TColorKey color, bool refresh);
     void addRhodeUsage(const TRhode& r, bool refresh);
     void removeRhodeUsage(const TRhode& r, bool refresh);
 

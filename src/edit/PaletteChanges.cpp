@@ -18,11 +18,11 @@ void changeBackgroundColor(TEditContext& ctx, TColorKey color)
     TPoints cells, quarters;
     auto collect = [&](TLayer& layer, TPoints& into) {
         for (int y = 0; y < layer.height(); ++y) {
-            uint32_t* row = layer.row(y);
+            TCellValue* row = layer.row(y);
             for (int x = 0; x < layer.width(); ++x)
-                if (row[x] == old) {
+                if (row[x].isEmpty(old)) {
                     into.push_back({x, y});
-                    row[x] = marker;
+                    row[x] = TCellValue::emptyCell(marker);
                 }
         }
     };

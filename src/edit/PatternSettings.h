@@ -15,7 +15,7 @@ struct TPatternSettingsChoice {
     QString symbolSet; // "Symbols table :"
     QString title;
     QStringList comment;
-    TColorKey background = 0xFFFFFF;
+    TColorKey background{0xFFFFFF};
     int colorsCount = 0; // 1 .. used colours
     int width = 0, height = 0;
     int gridTenths = 30; // 20 .. 100

@@ -160,15 +160,15 @@ TCapture capture(TEditContext& ctx, const TCellRect& r, bool withStitches)
 {
     TPattern& p = ctx.Pattern;
     TStitch& st = *ctx.Stitch;
-    const uint32_t empty = st.BackGroundColor;
+    const TColor32 empty = st.BackGroundColor;
     const int srcLeft = std::max(r.Left, 0), srcTop = std::max(r.Top, 0);
     const int srcRight = std::min(r.Right, p.width()), srcBottom = std::min(r.Bottom, p.height());
 
     TCapture out;
     TClipboard& c = out.clip;
     c.empty = empty;
-    c.cells = TLayer(std::max(r.width(), 0), std::max(r.height(), 0), empty);
-    c.quarters = TLayer(2 * c.cells.width(), 2 * c.cells.height(), empty);
+    c.cells = TLayer(std::max(r.width(), 0), std::max(r.height(), 0), TCellValue::emptyCell(empty));
+    c.quarters = TLayer(2 * c.cells.width(), 2 * c.cells.height(), TCellValue::emptyCell(empty));
     for (int y = srcTop; y < srcBottom; ++y)
         for (int x = srcLeft; x < srcRight; ++x)
             c.cells.setPixel(x - r.Left, y - r.Top, p.FinalBitmap.pixel(x, y));

@@ -162,12 +162,12 @@ void fillarea(TPointList& list, TPoint start, int width, int height)
     }
 }
 
-std::vector<TPoint> floodFillCells(const TCellView& view, TPoint start, uint32_t drawColor)
+std::vector<TPoint> floodFillCells(const TCellView& view, TPoint start, TColorKey drawColor)
 {
     std::vector<TPoint> result;
     if (!view.inside(start))
         return result;
-    const uint32_t region = view.colorAt(start);
+    const TCellValue region = view.colorAt(start);
     if (region == drawColor)
         return result;
 
@@ -197,11 +197,11 @@ std::vector<TPoint> floodFillCells(const TCellView& view, TPoint start, uint32_t
     return result;
 }
 
-std::vector<TPoint> replaceColorCells(const TCellView& view, uint32_t oldColor)
+std::vector<TPoint> replaceColorCells(const TCellView& view, TCellValue oldColor)
 {
     std::vector<TPoint> result;
     for (int y = 0; y < view.height(); ++y) {
-        const uint32_t* row = view.cells.row(y);
+        const TCellValue* row = view.cells.row(y);
         for (int x = 0; x < view.width(); ++x)
             if (row[x] == oldColor)
                 result.push_back({x, y});
@@ -214,7 +214,7 @@ TPointList outlineRegion(const TCellView& view, TPoint start)
     TPointList region;
     if (!view.inside(start))
         return region;
-    const uint32_t color = view.colorAt(start);
+    const TCellValue color = view.colorAt(start);
     region.setDenseArea(0, 0, view.width(), view.height());
     TPointList work = regionWorkList(view, start);
     for (size_t i = 0; i < work.size(); ++i) {
@@ -313,7 +313,7 @@ void mergeStraightRuns(std::vector<TBackStitch>& list)
 
 } // namespace
 
-std::vector<TBackStitch> outlineBackStitches(const TPointList& region, const TCellView& view, int32_t color)
+std::vector<TBackStitch> outlineBackStitches(const TPointList& region, const TCellView& view, TColorKey color)
 {
     auto inRegion = [&](TPoint q) { return view.inside(q) && region.contains(q); };
     std::vector<TBackStitch> sides;
@@ -339,7 +339,7 @@ TPointList getOutlinePixels(const TCellView& view, TPoint start, bool directOnly
     TPointList result;
     if (!view.inside(start))
         return result;
-    const uint32_t color = view.colorAt(start);
+    const TCellValue color = view.colorAt(start);
     auto belongs = [&](int x, int y) { return view.inside({x, y}) && view.colorAt({x, y}) == color; };
 
     TPointList region;
@@ -378,7 +378,7 @@ std::vector<TPoint> outlineBorderCells(const TCellView& view, TPoint start, TOut
     const TPointList border = getOutlinePixels(view, start, false);
     if (border.empty())
         return result;
-    const uint32_t color = view.colorAt(start);
+    const TCellValue color = view.colorAt(start);
     const int w = view.width(), h = view.height();
     auto take = [&](bool ok, int x, int y) {
         if (ok && view.colorAt({x, y}) != color)

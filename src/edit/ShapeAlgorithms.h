@@ -15,13 +15,13 @@ enum TFillMode { fillFull = 0, fillNone = 1 };
 // An empty cell holds the background marker, which is therefore also its colour.
 struct TCellView {
     const TLayer& cells;
-    uint32_t background = kDefaultBackground;
+    TColor32 background = kDefaultBackground;
 
     int width() const { return cells.width(); }
     int height() const { return cells.height(); }
     bool inside(TPoint p) const { return cells.contains(p.x, p.y); }
-    uint32_t colorAt(TPoint p) const { return cells.pixel(p.x, p.y); }
-    bool isEmpty(TPoint p) const { return colorAt(p) == background; }
+    TCellValue colorAt(TPoint p) const { return cells.pixel(p.x, p.y); }
+    bool isEmpty(TPoint p) const { return colorAt(p).isEmpty(background); }
 };
 
 // Every function here only computes cells or stitches; previews and recorded
@@ -43,15 +43,15 @@ void fillarea(TPointList& list, TPoint start, int width, int height);
 
 // Cells the flood fill recolours, in the order its stack takes them; empty when
 // start is outside or already has the draw colour.
-std::vector<TPoint> floodFillCells(const TCellView& view, TPoint start, uint32_t drawColor);
+std::vector<TPoint> floodFillCells(const TCellView& view, TPoint start, TColorKey drawColor);
 // Every cell of oldColor, row by row.
-std::vector<TPoint> replaceColorCells(const TCellView& view, uint32_t oldColor);
+std::vector<TPoint> replaceColorCells(const TCellView& view, TCellValue oldColor);
 
 // The 4-connected same-colour region around start, in work-list order.
 TPointList outlineRegion(const TCellView& view, TPoint start);
 // The region's outline as backstitches in half-cell units: unit sides chained
 // head to tail, then straight runs merged. Index is left 0 for the caller.
-std::vector<TBackStitch> outlineBackStitches(const TPointList& region, const TCellView& view, int32_t color);
+std::vector<TBackStitch> outlineBackStitches(const TPointList& region, const TCellView& view, TColorKey color);
 
 // Border cells of the 8-connected same-colour region around start. With
 // directOnly only the four direct neighbours decide, so inner corners are cut.

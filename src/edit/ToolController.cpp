@@ -283,6 +283,12 @@ void TToolController::symbolsExhausted(const QString& message)
 
 void TToolController::showPosition(TPoint cell)
 {
+    // Beyond the chart's edge there is no cell to name.
+    const TPattern& p = ctx_.Pattern;
+    if (cell.x < 0 || cell.y < 0 || cell.x >= p.width() || cell.y >= p.height()) {
+        emit statusPosition(QString());
+        return;
+    }
     emit statusPosition(tessaro::tr("X: %1  Y: %2").arg(cell.x + 1).arg(cell.y + 1));
 }
 

@@ -31,7 +31,7 @@ void copyBlock(const TLayer& src, TLayer& dst, int sx, int sy, int w, int h, int
 }
 
 // `n` empty columns (rows) put in before column (row) `at`.
-TLayer withLinesInserted(const TLayer& src, bool columns, int at, int n, uint32_t fill)
+TLayer withLinesInserted(const TLayer& src, bool columns, int at, int n, TCellValue fill)
 {
     const int W = src.width(), H = src.height();
     if (columns) {
@@ -63,7 +63,7 @@ TLayer withLinesRemoved(const TLayer& src, bool columns, int at, int n)
 }
 
 // The top-left part of `src`, cut off or grown with `fill` to w x h.
-TLayer resized(const TLayer& src, int w, int h, uint32_t fill)
+TLayer resized(const TLayer& src, int w, int h, TCellValue fill)
 {
     TLayer dst(w, h, fill);
     copyBlock(src, dst, 0, 0, std::min(w, src.width()), std::min(h, src.height()), 0, 0);
@@ -71,7 +71,7 @@ TLayer resized(const TLayer& src, int w, int h, uint32_t fill)
 }
 
 // A stitch whose thread got longer or shorter uses more or less of its colour.
-void adjustLength(TEditor& ed, uint32_t color, int64_t before, int64_t after)
+void adjustLength(TEditor& ed, TColorKey color, int64_t before, int64_t after)
 {
     if (after == before || !ed.stitch().Colors.contains(color))
         return;
@@ -116,7 +116,7 @@ void TInsertAction::apply(bool insert)
     TPattern& p = ed.pattern();
     const bool columns = fInsertType == itColumn;
     if (insert) {
-        const uint32_t empty = ed.background();
+        const TCellValue empty = ed.emptyCell();
         p.FinalBitmap = withLinesInserted(p.FinalBitmap, columns, fPosition, fCount, empty);
         p.QBitmap = withLinesInserted(p.QBitmap, columns, 2 * fPosition, 2 * fCount, empty);
     } else {
@@ -144,7 +144,7 @@ void TInsertAction::apply(bool insert)
     for (TBackStitch& b : p.BackStitches) {
         const int64_t before = backStitchLength(b);
         moveFigure({&b.FromPoint, &b.ToPoint});
-        adjustLength(ed, uint32_t(b.Color), before, backStitchLength(b));
+        adjustLength(ed, b.Color, before, backStitchLength(b));
     }
     for (TRhode& r : p.Rhodes) {
         // A Rhodes stitch is one figure: its segments decide together.
@@ -157,7 +157,7 @@ void TInsertAction::apply(bool insert)
         }
         moveFigure(points);
         for (size_t i = 0; i < r.stitches.size(); ++i)
-            adjustLength(ed, uint32_t(r.color), before[i], backStitchLength(r.stitches[i]));
+            adjustLength(ed, r.color, before[i], backStitchLength(r.stitches[i]));
     }
     for (TFrenchKnot& k : p.frenchKnotes)
         moveFigure({&k.Center});
@@ -191,7 +191,7 @@ TChangeDimensionsAction::TChangeDimensionsAction(TEditContext& w, int width, int
     , fOldHeight(w.Pattern.height())
 {
     const TPattern& p = ed.pattern();
-    const uint32_t empty = ed.background();
+    const TCellValue empty = ed.emptyCell();
     auto record = [&](const TLayer& layer, TCellColors& out, int keepW, int keepH) {
         // The columns beyond the new width, then the rows below the new height.
         for (int y = 0; y < layer.height(); ++y)
@@ -227,7 +227,7 @@ TChangeDimensionsAction::TChangeDimensionsAction(TEditContext& w, int width, int
 void TChangeDimensionsAction::apply()
 {
     // Through the primitives, so the usage figures stay right without a recount.
-    const uint32_t empty = ed.background();
+    const TCellValue empty = ed.emptyCell();
     for (const auto& [q, color] : fArr) {
         (void)color;
         ed.updatePixel(q.x, q.y, empty, false);
@@ -247,7 +247,7 @@ void TChangeDimensionsAction::Undo()
 {
     TUndoAction::Undo();
     TPattern& p = ed.pattern();
-    const uint32_t empty = ed.background();
+    const TCellValue empty = ed.emptyCell();
     p.FinalBitmap = resized(p.FinalBitmap, fOldWidth, fOldHeight, empty);
     p.QBitmap = resized(p.QBitmap, 2 * fOldWidth, 2 * fOldHeight, empty);
     for (const auto& [q, color] : fArr)

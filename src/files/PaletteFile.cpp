@@ -4,6 +4,7 @@
 #include "TextFile.h"
 #include "core/ColorMath.h"
 #include "core/Errors.h"
+#include "core/SafeFile.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
 
@@ -185,10 +186,23 @@ bool ConvertPalette(const QString& fileName)
     return true;
 }
 
+QString cmykFileName(const QString& palettesPath)
+{
+    const QString name = QStringLiteral("cmyk.ini");
+    const QDir folder(palettesPath);
+    if (!palettesPath.isEmpty() && !folder.exists(name)) {
+        // Name filters ignore the letter case.
+        const QStringList others = folder.entryList({name}, QDir::Files, QDir::Name);
+        if (!others.isEmpty())
+            return palettesPath + others.first();
+    }
+    return palettesPath + name;
+}
+
 void loadCMYK(TStitch& stitch)
 {
     stitch.CMYK.clear();
-    const QString fileName = stitch.PalettesPath + QStringLiteral("CMYK.ini");
+    const QString fileName = cmykFileName(stitch.PalettesPath);
     const TIniFile ini = TIniFile::load(fileName);
     const int count = ini.readInteger(QStringLiteral("main"), QStringLiteral("count"), 0);
     for (int i = 1; i <= count; ++i) {
@@ -198,16 +212,27 @@ void loadCMYK(TStitch& stitch)
         auto ink = [&](const char* name) {
             return uint8_t(std::clamp(ini.readInteger(section, QString::fromLatin1(name), 0), 0, 100));
         };
-        TCMYK c;
-        c.C = ink("CValue");
-        c.M = ink("MValue");
-        c.Y = ink("YValue");
-        c.K = ink("KValue");
-        c.RGBColor = int32_t(CMYKtoColor(c.C, c.M, c.Y, c.K));
+        const TCMYK c = makeCMYK(ink("CValue"), ink("MValue"), ink("YValue"), ink("KValue"));
         if (!stitch.CMYK.add(key, c))
             throw EFileError(tessaro::tr("\"%1\", section [%2]: the colour %3 is listed twice.")
                                  .arg(fileName, section, Color32ToString(key)));
     }
+}
+
+void saveCMYK(const TStitch& stitch)
+{
+    TIniFile ini; // only the table: whatever else the old file held goes
+    ini.writeInteger(QStringLiteral("main"), QStringLiteral("count"), int(stitch.CMYK.size()));
+    int i = 0;
+    for (const auto& [color, c] : stitch.CMYK) {
+        const QString section = QStringLiteral("color%1").arg(++i);
+        ini.writeString(section, QStringLiteral("rgb"), Color32ToString(color));
+        ini.writeInteger(section, QStringLiteral("CValue"), c.C);
+        ini.writeInteger(section, QStringLiteral("MValue"), c.M);
+        ini.writeInteger(section, QStringLiteral("YValue"), c.Y);
+        ini.writeInteger(section, QStringLiteral("KValue"), c.K);
+    }
+    writeFileAtomically(stitch.PalettesPath + QStringLiteral("cmyk.ini"), ini.toBytes());
 }
 
 void writePalette(const QString& fileName, const QString& name, const QString& version,

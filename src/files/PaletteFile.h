@@ -34,9 +34,19 @@ void ConvertOldPalettes(const QString& folder);
 // EFileError naming the file when it cannot be read or rewritten.
 bool ConvertPalette(const QString& fileName);
 
-// Reads "CMYK.ini" of PalettesPath into stitch.CMYK (left empty when missing).
-// Throws EFileError on a duplicate colour.
+// The CMYK table of a palette folder: "cmyk.ini", the name it is written
+// under; when only a file of another letter case exists (an older
+// installation's "CMYK.ini"), that one, so it is read on case-sensitive file
+// systems too.
+QString cmykFileName(const QString& palettesPath);
+
+// Reads the CMYK table of PalettesPath into stitch.CMYK (left empty when
+// missing). Throws EFileError on a duplicate colour.
 void loadCMYK(TStitch& stitch);
+// Writes stitch.CMYK as "cmyk.ini" of PalettesPath, only its entries, in table
+// order. Throws EFileError naming the file when it cannot be written; the
+// previous file is then kept as it was.
+void saveCMYK(const TStitch& stitch);
 
 // Writes a palette file in the form the palette editor uses.
 void writePalette(const QString& fileName, const QString& name, const QString& version,

@@ -65,7 +65,7 @@ TColorIndex indexOfValues(const TColorOrder& order, TColor32 empty)
     TColorIndex index(order.size() + 1);
     for (size_t i = 0; i < order.size(); ++i)
         index.put(order[i].first, int32_t(i));
-    index.put(empty, -1); // the empty marker wins over a colour with the same value
+    index.put(TCellValue::emptyCell(empty), -1); // the empty marker wins over a colour with the same value
     return index;
 }
 
@@ -80,7 +80,7 @@ void writeIndices(TByteWriter& out, const TLayer& layer, int left, int top, int 
     char* dst = buf.data() + at;
     const TColorIndex::Lookup indexOf = table.lookup();
     for (int y = top; y < bottom; ++y) {
-        const uint32_t* row = layer.row(y);
+        const TCellValue* row = layer.row(y);
         for (int x = left; x < right; ++x, dst += 4) {
             // A colour that left the table cannot be named: saved empty.
             const uint32_t u = uint32_t(indexOf.find(row[x], -1));
@@ -106,17 +106,17 @@ void keepColorsThatFit(TColorOrder& order, const TStitch& stitch, const TPattern
     TColorIndex positionOf(order.size() + 1);
     for (size_t i = 0; i < order.size(); ++i)
         positionOf.put(order[i].first, int32_t(i));
-    positionOf.put(stitch.BackGroundColor, -1);
+    positionOf.put(TCellValue::emptyCell(stitch.BackGroundColor), -1);
     const TColorIndex::Lookup find = positionOf.lookup();
     std::vector<char> used(order.size(), 0);
-    auto mark = [&](uint32_t value) {
+    auto mark = [&](TCellValue value) {
         const int32_t i = find.find(value, -1);
         if (i >= 0)
             used[size_t(i)] = 1;
     };
     auto markLayer = [&](const TLayer& layer, int l, int t, int r, int b) {
         for (int y = t; y < b; ++y) {
-            const uint32_t* row = layer.row(y);
+            const TCellValue* row = layer.row(y);
             for (int x = l; x < r; ++x)
                 mark(row[x]);
         }
@@ -124,11 +124,11 @@ void keepColorsThatFit(TColorOrder& order, const TStitch& stitch, const TPattern
     markLayer(pattern.FinalBitmap, left, top, right, bottom);
     markLayer(pattern.QBitmap, 2 * left, 2 * top, 2 * right, 2 * bottom);
     for (const TBackStitch& b : pattern.BackStitches)
-        mark(uint32_t(b.Color));
+        mark(b.Color);
     for (const TFrenchKnot& k : pattern.frenchKnotes)
-        mark(uint32_t(k.Color));
+        mark(k.Color);
     for (const TRhode& r : pattern.Rhodes)
-        mark(uint32_t(r.color));
+        mark(r.color);
 
     const size_t needed = size_t(std::count(used.begin(), used.end(), 1));
     if (needed > size_t(kTsdMaxColors))
@@ -229,6 +229,14 @@ std::vector<int16_t> readIndices(TByteReader& in, int64_t cells, int perCell, co
 // A stitch point, which must lie where a chart file can put one, so that lengths
 // and view positions stay in range. Older files count backstitch points in whole
 // cells, the program in half cells.
+// A colour key stored as a signed 32-bit number.
+void readKey(TByteReader& in, TColorKey& key)
+{
+    int32_t bits = int32_t(key.value());
+    in.i32(bits);
+    key = TColorKey(uint32_t(bits));
+}
+
 void readPoint(TByteReader& in, TPoint& p, const QString& what, bool wholeCells = false)
 {
     in.i32(p.x);
@@ -290,7 +298,7 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
     out.u16(1);
     out.f64(stitch.len);
     out.f64(stitch.baseLen);
-    out.i32(int32_t(Color32ToColor(stitch.BackGroundColor)));
+    out.i32(int32_t(Color32ToColor(stitch.BackGroundColor).value()));
     out.f64(stitch.backlen);
     out.f64(stitch.designGrid);
     endBlock(out, head);
@@ -318,7 +326,7 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
         info.matchColor = order[i].first;
         writeText(out, info.colorName);
         writeText(out, info.colorID);
-        out.i32(int32_t(order[i].first));
+        out.i32(int32_t(order[i].first.value()));
         out.i32(info.charID);
     }
     endBlock(out, colo);
@@ -343,7 +351,7 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
         out.i32(from.y);
         out.i32(to.x);
         out.i32(to.y);
-        out.i32(b.Color);
+        out.i32(int32_t(b.Color.value()));
         ++written;
     }
     out.patchI32(countAt, written);
@@ -370,7 +378,7 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
             continue;
         out.i32(c.x);
         out.i32(c.y);
-        out.i32(k.Color);
+        out.i32(int32_t(k.Color.value()));
         ++written;
     }
     out.patchI32(countAt, written);
@@ -391,7 +399,7 @@ QByteArray buildTSD(TStitch& stitch, const TPattern& pattern, const QRect& reque
             continue; // a Rhodes stitch stays whole or is left out
         out.i32(r.width);
         out.i32(r.height);
-        out.i32(r.color);
+        out.i32(int32_t(r.color.value()));
         out.i32(int32_t(r.stitches.size()));
         for (const TPoint& q : points) {
             out.i32(q.x);
@@ -573,7 +581,7 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         for (TBackStitch& b : f.BackStitches) {
             readPoint(in, b.FromPoint, what, v < 6);
             readPoint(in, b.ToPoint, what, v < 6);
-            in.i32(b.Color);
+            readKey(in, b.Color);
         }
     }
     if (v >= 4 && !in.atEnd()) {
@@ -599,7 +607,7 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
         f.frenchKnots.resize(size_t(count));
         for (TFrenchKnot& k : f.frenchKnots) {
             readPoint(in, k.Center, what);
-            in.i32(k.Color);
+            readKey(in, k.Color);
         }
     }
     if (v >= 6 && !in.atEnd()) {
@@ -613,7 +621,7 @@ void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
             TRhode r;
             in.i32(r.width);
             in.i32(r.height);
-            in.i32(r.color);
+            readKey(in, r.color);
             int32_t s = 0;
             in.i32(s);
             requireTable(in, s, 16, tessaro::tr("a Rhodes stitch"));

@@ -120,11 +120,11 @@ const TCommonPrintSettings& TPageContext::options() const { return preview_.opti
 bool TPageContext::exportMode() const { return preview_.exportMode; }
 bool TPageContext::useColors() const { return preview_.useColors(); }
 
-bool TPageContext::isBackground(uint32_t value) const { return value == stitch_.BackGroundColor; }
+bool TPageContext::isBackground(TCellValue value) const { return value.isEmpty(stitch_.BackGroundColor); }
 
-TColorKey TPageContext::colorOfValue(uint32_t value) const
+TColorKey TPageContext::colorOfValue(TCellValue value) const
 {
-    return isBackground(value) ? Color32ToColor(value) : TColorKey(value & 0xFFFFFFu);
+    return isBackground(value) ? Color32ToColor(stitch_.BackGroundColor) : TColorKey(value.raw() & 0xFFFFFFu);
 }
 
 TColorKey TPageContext::printColor(TColorKey c) const
@@ -135,7 +135,7 @@ TColorKey TPageContext::printColor(TColorKey c) const
     if (it != printColors_.end())
         return it->second;
     const TCMYK* entry = stitch_.CMYK.find(Color32(c));
-    const TColorKey result = entry ? TColorKey(uint32_t(entry->RGBColor) & 0xFFFFFFu) : c;
+    const TColorKey result = entry ? entry->RGBColor : c;
     printColors_.emplace(c, result);
     return result;
 }

@@ -116,8 +116,8 @@ public:
     // --- colours ------------------------------------------------------------------
     // A chart value (colour key, or the background marker TStitch::BackGroundColor)
     // as a colour key: the marker becomes the background's colour.
-    TColorKey colorOfValue(uint32_t value) const;
-    bool isBackground(uint32_t value) const;
+    TColorKey colorOfValue(TCellValue value) const;
+    bool isBackground(TCellValue value) const;
     // The colour a thread colour is printed in: its CMYK print colour when `cmyk` is
     // on and the table has the colour, else the colour itself.
     TColorKey printColor(TColorKey c) const;

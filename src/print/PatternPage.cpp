@@ -191,10 +191,10 @@ void DrawPatternCells(TPageContext& ctx, const TMyPage& page)
     TByColor<QRect> ellipses;
     std::unordered_map<QRgb, std::vector<TSymbolText>> texts;
     for (int r = range.r0; r < range.r1; ++r) {
-        const uint32_t* row = cells.row(page.cellYFirst + r) + page.cellXFirst;
+        const TCellValue* row = cells.row(page.cellYFirst + r) + page.cellXFirst;
         const int top = g.y(r), bottom = g.y(r + 1);
         for (int c = range.c0; c < range.c1; ++c) {
-            const uint32_t v = row[c];
+            const TCellValue v = row[c];
             const bool background = ctx.isBackground(v);
             const TColorKey color = ctx.printColor(ctx.colorOfValue(v));
             const int left = g.x(c), right = g.x(c + 1);
@@ -259,13 +259,13 @@ void DrawQuarterCells(TPageContext& ctx, const TMyPage& page)
         const int qy = 2 * page.cellYFirst + qr;
         if (qy < 0 || qy >= quarters.height())
             continue;
-        const uint32_t* row = quarters.row(qy);
+        const TCellValue* row = quarters.row(qy);
         const int top = int(std::trunc(qr * g.gh)) / 2 + g.y0;
         for (int qc = 2 * range.c0; qc < 2 * range.c1; ++qc) {
             const int qx = 2 * page.cellXFirst + qc;
             if (qx < 0 || qx >= quarters.width())
                 continue;
-            const uint32_t v = row[qx];
+            const TCellValue v = row[qx];
             if (ctx.isBackground(v))
                 continue;
             const TColorKey color = ctx.printColor(ctx.colorOfValue(v));
@@ -389,7 +389,7 @@ void DrawBackStitches(TPageContext& ctx, const TMyPage& page, TRealisticStitches
     };
     std::vector<TMarker> markers;
     std::vector<QLine> run; // lines of one colour in a row, drawn with one call
-    TColorKey runColor = 0;
+    TColorKey runColor{0};
     QPen pen(Qt::black, pv.BackStitchLinesPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     auto flush = [&] {
         if (run.empty())
@@ -401,15 +401,15 @@ void DrawBackStitches(TPageContext& ctx, const TMyPage& page, TRealisticStitches
     };
     bool havePrevious = false;
     TPoint previousEnd;
-    int32_t previousColor = 0;
+    TColorKey previousColor{0};
     int64_t count = 0;
-    auto stitch = [&](const TBackStitch& s, int32_t color, bool rhode, bool firstOfRhode) {
+    auto stitch = [&](const TBackStitch& s, TColorKey color, bool rhode, bool firstOfRhode) {
         if (++count % 256 == 0)
             tick(ctx);
         TPoint a = toPage(s.FromPoint), b = toPage(s.ToPoint);
         if (!ClipLineToRectVar(a, b, clip))
             return;
-        const TColorKey key = TColorKey(uint32_t(color) & 0xFFFFFFu);
+        const TColorKey key = TColorKey(color.value() & 0xFFFFFFu);
         if (real) {
             realistic->drawBackStitch(ctx, QPoint(a.x, a.y), QPoint(b.x, b.y), key);
         } else {
@@ -452,7 +452,7 @@ void DrawBackStitches(TPageContext& ctx, const TMyPage& page, TRealisticStitches
         const QFont font = ctx.symbolFont(roundHalfEven32(2 * g.gh) / 3);
         const QFontMetrics fm(font);
         p.setPen(QPen(Qt::black, 1));
-        TColorKey brushColor = 0;
+        TColorKey brushColor{0};
         bool brushSet = false;
         for (const TMarker& m : markers) {
             const TColorKey fill = ctx.useColors() ? ctx.printColor(m.color) : makeColorKey(255, 255, 255);
@@ -502,7 +502,7 @@ void DrawFrenchKnots(TPageContext& ctx, const TMyPage& page, TRealisticStitches*
         if (k.Center.x < hx0 || k.Center.x >= hx1 || k.Center.y < hy0 || k.Center.y >= hy1)
             continue;
         const QPoint c(g.nodeX(k.Center.x - hx0), g.nodeY(k.Center.y - hy0));
-        const TColorKey key = TColorKey(uint32_t(k.Color) & 0xFFFFFFu);
+        const TColorKey key = TColorKey(k.Color.value() & 0xFFFFFFu);
         if (real)
             realistic->drawFrenchKnot(ctx, c, key);
         else
@@ -575,7 +575,7 @@ void DrawPixelPicture(TPageContext& ctx, const TTitlePicture& where)
     if (where.cellWidth >= 1 && where.cellHeight >= 1) {
         TByColor<QRect> rects;
         for (int r = 0; r < H; ++r) {
-            const uint32_t* row = cells.row(r);
+            const TCellValue* row = cells.row(r);
             for (int c = 0; c < W; ++c)
                 addRun(rects, ctx.printColor(ctx.colorOfValue(row[c])), where.cellRect(c, r));
             tick(ctx);
@@ -588,7 +588,7 @@ void DrawPixelPicture(TPageContext& ctx, const TTitlePicture& where)
         std::vector<uint64_t> sums(size_t(tw) * size_t(tht) * 4, 0);
         for (int r = 0; r < H; ++r) {
             const int ty = std::min(tht - 1, int(r * where.cellHeight));
-            const uint32_t* row = cells.row(r);
+            const TCellValue* row = cells.row(r);
             for (int c = 0; c < W; ++c) {
                 const int tx = std::min(tw - 1, int(c * where.cellWidth));
                 const TColorKey k = ctx.printColor(ctx.colorOfValue(row[c]));

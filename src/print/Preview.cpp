@@ -117,7 +117,7 @@ bool TPreview::setupPrinterPage(const TCommonPrintSettings& opts, const TPrintSe
         && g.heightPx > 0 && g.widthPx / g.widthMm >= 0.5 && g.heightPx / g.heightMm >= 0.5
         && g.widthPx / g.widthMm <= 1000 && g.heightPx / g.heightMm <= 1000;
     if (!sane) {
-        layoutError = tr("The printer reports no usable page size.");
+        layoutError = tessaro::tr("The printer reports no usable page size.");
         return false;
     }
     const bool wide = g.widthMm > g.heightMm;
@@ -234,7 +234,7 @@ bool TPreview::calc()
     else if (!setupPrinterPage(opts, s))
         return false;
     if (pagewidth <= 0 || pageheight <= 0 || pagewidthmm <= 0 || pageheightmm <= 0) {
-        layoutError = tr("The margins leave no room on the page.");
+        layoutError = tessaro::tr("The margins leave no room on the page.");
         pagewidth = pageheight = 0;
         return false;
     }
@@ -243,7 +243,8 @@ bool TPreview::calc()
         if (layOut(opts, s))
             return true;
     } catch (const TooManyPages&) {
-        layoutError = tr("The chart would need more than %1 pages; choose larger cells or pages.").arg(kMaxLayoutPages);
+        layoutError = tessaro::tr("The chart would need more than %1 pages; choose larger cells or pages.")
+                          .arg(kMaxLayoutPages);
     }
     mypages.clear();
     hpages = vpages = pageNumber = 0;
@@ -322,7 +323,7 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
     const int32_t rowsPerPage = fitCount(double(pageheight) - (always ? borderPX : 0), gh);
     const int32_t colsPerPage = fitCount(double(pagewidth) - (always ? borderPX : 0), gw);
     if ((first.cellsY < H && rowsPerPage <= 0) || (first.cellsX < W && colsPerPage <= 0)) {
-        layoutError = tr("The page is too small for one cell of the chart.");
+        layoutError = tessaro::tr("The page is too small for one cell of the chart.");
         return false;
     }
     const int64_t rowsNeeded = 1 + ceilDiv(H - first.cellsY, rowsPerPage);

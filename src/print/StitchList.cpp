@@ -13,7 +13,7 @@ int64_t stitchListItemCount(const TLayer& cells)
 {
     int64_t n = 0;
     for (int y = 0; y < cells.height(); ++y) {
-        const uint32_t* row = cells.row(y);
+        const TCellValue* row = cells.row(y);
         n += 1;
         for (int x = 1; x < cells.width(); ++x)
             n += row[x] != row[x - 1];
@@ -26,28 +26,28 @@ TStitchList CreateStitchList(const TStitch& stitch, const TLayer& cells, bool wi
     // The texts of one colour are made once and shared by all its runs.
     struct Texts {
         QString symbol, name;
-        TColorKey symbolColor = 0;
+        TColorKey symbolColor{0};
     };
     std::unordered_map<uint32_t, Texts> texts;
-    auto textsOf = [&](uint32_t c) -> const Texts& {
-        auto it = texts.find(c);
+    auto textsOf = [&](TCellValue c) -> const Texts& {
+        auto it = texts.find(c.raw());
         if (it != texts.end())
             return it->second;
         Texts t;
-        if (const TColorInfo* info = stitch.Colors.find(TColorKey(c))) {
+        if (const TColorInfo* info = stitch.Colors.find(c.key())) {
             t.name = withNames ? info->colorID + QStringLiteral(" / ") + info->colorName : info->colorID;
             if (const char16_t s = symbolOf(stitch, info))
                 t.symbol = QString(QChar(s));
         }
-        t.symbolColor = calcTextColor(c) == 2 ? TColorKey(0) : TColorKey(0xFFFFFF);
-        return texts.emplace(c, std::move(t)).first->second;
+        t.symbolColor = calcTextColor(c.key()) == TColorKey(2) ? TColorKey(0) : TColorKey(0xFFFFFF);
+        return texts.emplace(c.raw(), std::move(t)).first->second;
     };
 
     TStitchList list;
     list.reserve(size_t(stitchListItemCount(cells)));
-    const uint32_t background = stitch.BackGroundColor;
+    const TColor32 background = stitch.BackGroundColor;
     for (int y = 0; y < cells.height(); ++y) {
-        const uint32_t* row = cells.row(y);
+        const TCellValue* row = cells.row(y);
         for (int x = 0; x < cells.width(); ++x) {
             if (x > 0 && row[x] == row[x - 1]) {
                 list.back().Count += 1;
@@ -57,7 +57,7 @@ TStitchList CreateStitchList(const TStitch& stitch, const TLayer& cells, bool wi
             item.Row = y + 1;
             item.Count = 1;
             item.Color = row[x];
-            item.isBackgroud = row[x] == background;
+            item.isBackgroud = row[x].isEmpty(background);
             if (!item.isBackgroud) {
                 const Texts& t = textsOf(row[x]);
                 item.Symbol = t.symbol;

@@ -15,9 +15,9 @@ class TLayer;
 struct TStitchListItem {
     int32_t Row = 0;   // pattern row, from 1
     int32_t Count = 0; // cells in the run
-    uint32_t Color = 0; // the cells' value: a colour key, or the background marker
+    TCellValue Color;   // the cells' value: a colour key, or the background marker
     QString Symbol;     // the colour's symbol (empty for background and unknown colours)
-    TColorKey SymbolColor = 0; // black on light colours, white on dark ones
+    TColorKey SymbolColor{0}; // black on light colours, white on dark ones
     QString ColorName;  // the colour's text in the list
     bool isBackgroud = false; // a run of empty cells
     bool operator==(const TStitchListItem&) const = default;

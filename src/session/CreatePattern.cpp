@@ -26,7 +26,7 @@ int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, i
 
     p.FinalBitmap = cells;
     if (!cells.isEmpty())
-        st.SetDrawColor(cells.pixel(0, 0));
+        st.SetDrawColor(cells.cellColor(0, 0));
     const int failures = CalcColorUsage(st, p);
     p.convertedFrom = pictureFileName;
 

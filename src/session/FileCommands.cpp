@@ -31,8 +31,19 @@ QString withChartExtension(const QString& chosen, const QString& extension)
 
 void OpenFile(TWorkspace& ws, const QString& fileName)
 {
+    // Read and check the whole file first: a file that cannot be opened leaves
+    // the open chart as it is.
+    const QFileInfo fi(fileName);
+    const QString ext = fi.suffix().toLower();
+    if (ext == QLatin1String("vrn"))
+        throw EFileError(tessaro::tr("\"%1\" is a Varnod 1/2 chart. Charts of that kind cannot be opened yet.")
+                             .arg(fi.fileName()));
+    if (ext != QLatin1String("tsd") && ext != QLatin1String("tsdp"))
+        throw EFileError(tessaro::tr("\"%1\" is not a design file.").arg(fi.fileName()));
+    const TTsdFile file = ReadChartFile(ws, fileName);
+
     // The folder the open dialog came from becomes the pattern folder.
-    const QString folder = QFileInfo(fileName).absolutePath();
+    const QString folder = fi.absolutePath();
     ws.reinitialise();
     TStitch* st = ws.Stitch.get();
     st->PatternsPath = folder;
@@ -40,13 +51,9 @@ void OpenFile(TWorkspace& ws, const QString& fileName)
     st->Title = st->DefaultTitle;
     st->comment.clear();
 
-    const QFileInfo fi(fileName);
     st->SetFileName(fi.path() + QLatin1Char('/') + fi.completeBaseName() + ws.g.Extension);
-    const QString ext = fi.suffix().toLower();
-    if (ext == QLatin1String("tsd") || ext == QLatin1String("tsdp")) {
-        LoadTSD(ws, fileName);
-        st->SetFileSaved(true);
-    }
+    LoadTSD(ws, file);
+    st->SetFileSaved(true);
     st->fileMode = fmOpen;
     st->FileNameAssigned = true;
 

@@ -34,31 +34,37 @@ using TIndexKeys = std::vector<int64_t>;
 
 // Fills a layer just set to `fill` from stored indices: -1 is the empty marker,
 // an index the colour table defines gives its key, any other index keeps `fill`.
-void fillLayer(TLayer& layer, uint32_t fill, const std::vector<int16_t>& indices, const TIndexKeys& keyOfIndex,
+void fillLayer(TLayer& layer, TCellValue fill, const std::vector<int16_t>& indices, const TIndexKeys& keyOfIndex,
                TColor32 empty)
 {
     // Cell value per index, looked up by its 16 bits.
-    std::vector<uint32_t> valueOf(size_t(1) << 16, fill);
+    std::vector<TCellValue> valueOf(size_t(1) << 16, fill);
     for (size_t i = 0; i < std::min(keyOfIndex.size(), size_t(1) << 15); ++i)
         if (keyOfIndex[i] >= 0)
-            valueOf[i] = uint32_t(keyOfIndex[i]);
-    valueOf[0xFFFF] = empty;
+            valueOf[i] = TColorKey(uint32_t(keyOfIndex[i]));
+    valueOf[0xFFFF] = TCellValue::emptyCell(empty);
     const size_t n = std::min(indices.size(), layer.values().size());
-    uint32_t* dst = layer.row(0);
+    TCellValue* dst = layer.row(0);
     for (size_t i = 0; i < n; ++i)
         dst[i] = valueOf[uint16_t(indices[i])];
 }
 
 } // namespace
 
-void LoadTSD(TWorkspace& ws, const QString& fileName)
+TTsdFile ReadChartFile(const TWorkspace& ws, const QString& fileName)
 {
-    ws.ResetGUI();
     TTsdFile file;
     ReadTSD(file, fileName);
+    findSymbolSet(*ws.Stitch, file.CharsName);
+    return file;
+}
 
+void LoadTSD(TWorkspace& ws, const QString& fileName) { LoadTSD(ws, ReadChartFile(ws, fileName)); }
+
+void LoadTSD(TWorkspace& ws, const TTsdFile& file)
+{
+    ws.ResetGUI();
     TStitch& st = *ws.Stitch;
-    // Resolve the symbol set first, so that a missing one fails before anything changes.
     const TCharacterInfo& symbolSet = findSymbolSet(st, file.CharsName);
 
     st.designGrid = file.designGrid != 0 ? file.designGrid : st.GridSizeDefault;
@@ -69,8 +75,10 @@ void LoadTSD(TWorkspace& ws, const QString& fileName)
 
     const TColor32 background = Color32(TColorKey(file.bg));
     TPattern& p = ws.Pattern;
-    p.FinalBitmap.setSize(file.width, file.height, 0);
-    p.QBitmap.setSize(2 * file.width, 2 * file.height, background);
+    // A cell of an index the table lacks holds 0; a quarter stays empty.
+    const TCellValue unknownCell = TColorKey(0), emptyCell = TCellValue::emptyCell(background);
+    p.FinalBitmap.setSize(file.width, file.height, unknownCell);
+    p.QBitmap.setSize(2 * file.width, 2 * file.height, emptyCell);
 
     // Colour index -> key, for the indices the table defines.
     int32_t maxIndex = -1;
@@ -81,9 +89,9 @@ void LoadTSD(TWorkspace& ws, const QString& fileName)
     TIndexKeys keyOfIndex(size_t(maxIndex + 1), -1);
     for (const auto& [index, info] : file.Colors)
         if (index >= 0)
-            keyOfIndex[size_t(index)] = int64_t(info.matchColor);
-    fillLayer(p.FinalBitmap, 0, file.Pixels, keyOfIndex, background);
-    fillLayer(p.QBitmap, background, file.QuarterStitchesPixels, keyOfIndex, background);
+            keyOfIndex[size_t(index)] = int64_t(info.matchColor.value());
+    fillLayer(p.FinalBitmap, unknownCell, file.Pixels, keyOfIndex, background);
+    fillLayer(p.QBitmap, emptyCell, file.QuarterStitchesPixels, keyOfIndex, background);
 
     p.BackStitches.insert(p.BackStitches.end(), file.BackStitches.begin(), file.BackStitches.end());
     p.frenchKnotes.insert(p.frenchKnotes.end(), file.frenchKnots.begin(), file.frenchKnots.end());
@@ -94,7 +102,7 @@ void LoadTSD(TWorkspace& ws, const QString& fileName)
     st.setColorsName(file.colorsname);
 
     st.Colors.clear();
-    constexpr TColorKey kDrawColorMarker = 0xFFFFFF;
+    constexpr TColorKey kDrawColorMarker{0xFFFFFF};
     TColorKey draw = kDrawColorMarker;
     for (const auto& [index, info] : file.Colors) {
         (void)index;

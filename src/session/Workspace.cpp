@@ -3,12 +3,14 @@
 #include "core/ColorList.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
+#include "core/UserFolders.h"
 #include "core/SettingsStore.h"
 #include "session/FileCommands.h"
 #include "session/InstalledData.h"
 #include "files/TsdFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -148,7 +150,7 @@ void TWorkspace::CreateNewTemplate(int width, int height, double gridSize, const
     }
 
     st.SetUsedColors(0);
-    Pattern.createLayers(width, height, st.BackGroundColor);
+    Pattern.createLayers(width, height, TCellValue::emptyCell(st.BackGroundColor));
 
     QString setName = symbolSetName;
     if (!st.Characters().contains(setName) && !st.Characters().empty()) {
@@ -235,6 +237,9 @@ QString TWorkspace::dialogFolder(const QString& fallback) const
 {
     if (!g.MRUList.isEmpty())
         return QFileInfo(g.MRUList.first()).absolutePath();
+    // The charts folder that setup chose is made when a dialog first needs it.
+    if (fallback == defaultChartsFolder() && !QFileInfo::exists(fallback))
+        QDir().mkpath(fallback);
     return fallback;
 }
 

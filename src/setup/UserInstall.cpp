@@ -156,8 +156,8 @@ TUserInstallReport installUserData(TSettingsStore& store, const TUserInstallOpti
     setString(QStringLiteral("DefaultLanguage"), o.defaultLanguage);
     for (const auto& f : kFolders)
         setString(QLatin1String(f.setting), data + QLatin1String(f.folder) + QLatin1Char('/'));
-    setString(QStringLiteral("PatternsPath"), data);
-    setString(QStringLiteral("SavePath"), data);
+    setString(QStringLiteral("PatternsPath"), o.chartsFolder);
+    setString(QStringLiteral("SavePath"), o.chartsFolder);
     setString(QStringLiteral("InstallPath"), o.installFolder);
     setString(QStringLiteral("AppDataPath"), data);
     setInteger(QStringLiteral("maxX"), 600);

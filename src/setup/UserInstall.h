@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UserFolders.h" // defaultUserDataFolder
+#include "core/UserFolders.h" // defaultUserDataFolder, defaultChartsFolder
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +14,7 @@ struct TUserInstallOptions {
     QString sourceFolder;  // the shipped data: Palettes/, Characters/, Languages/, Rhodes/, ...
     QString dataFolder;    // per-user data folder, ends with "/"
     QString installFolder; // program folder, ends with "/"
+    QString chartsFolder = defaultChartsFolder(); // where charts are opened and saved first
     QString defaultLanguage = QStringLiteral("English.lang");
     QStringList languages = {QStringLiteral("Deutsch"), QStringLiteral("English")};
     bool checkForUpdates = true;

@@ -16,7 +16,7 @@ namespace {
 
 // A cell value as an ARGB pixel: colour keys become opaque colours, the empty
 // marker (already ARGB) stays as it is.
-inline uint32_t toPixel(uint32_t value, uint32_t empty) { return value == empty ? value : Color32(value); }
+inline TColor32 toPixel(TCellValue value, TColor32 empty) { return value.isEmpty(empty) ? empty : Color32(value.key()); }
 
 // Pixel span [from, to) of quarter q along one axis for a cell size.
 inline int quarterStart(int q, int cellSize) { return q * cellSize / 2; }
@@ -186,7 +186,7 @@ void TChartRenderer::putCells(QImage& img, const QRect& r) const
     const QRect a = r & img.rect();
     if (a.isEmpty())
         return;
-    const uint32_t empty = stitch_->BackGroundColor;
+    const TColor32 empty = stitch_->BackGroundColor;
     const int cw = cell_.width, ch = cell_.height;
     const TLayer& cells = cellSource();
     const int w = cells.width(), h = cells.height();
@@ -197,18 +197,18 @@ void TChartRenderer::putCells(QImage& img, const QRect& r) const
         const int cy = state_.vScroll + y / ch;
         const int yEnd = std::min(a.bottom() + 1, (y / ch + 1) * ch);
         if (cy >= 0 && cy < h) {
-            const uint32_t* row = cells.row(cy);
+            const TCellValue* row = cells.row(cy);
             uint32_t* dst = line.data();
             for (int x = a.left(); x <= a.right();) {
                 const int cx = state_.hScroll + x / cw;
                 const int xEnd = std::min(a.right() + 1, (x / cw + 1) * cw);
-                const uint32_t p = cx >= 0 && cx < w ? toPixel(row[cx], empty) : kOutside;
+                const uint32_t p = (cx >= 0 && cx < w ? toPixel(row[cx], empty) : kOutside).value();
                 std::fill(dst, dst + (xEnd - x), p);
                 dst += xEnd - x;
                 x = xEnd;
             }
         } else {
-            std::fill(line.begin(), line.end(), kOutside);
+            std::fill(line.begin(), line.end(), kOutside.value());
         }
         for (; y < yEnd; ++y)
             std::copy(line.begin(), line.end(), reinterpret_cast<uint32_t*>(bits + y * bpl) + a.left());
@@ -222,7 +222,7 @@ void TChartRenderer::putQuarters(QImage& img, const QRect& r, bool clearEmpty) c
     const QRect a = r & img.rect();
     if (a.isEmpty())
         return;
-    const uint32_t empty = stitch_->BackGroundColor;
+    const TCellValue empty = TCellValue::emptyCell(stitch_->BackGroundColor);
     const int cw = cell_.width, ch = cell_.height;
     const TLayer& quarters = quarterSource();
     const int ox = 2 * state_.hScroll, oy = 2 * state_.vScroll;
@@ -237,18 +237,18 @@ void TChartRenderer::putQuarters(QImage& img, const QRect& r, bool clearEmpty) c
         const int y0 = std::max(py0, a.top()), y1 = std::min(py1, a.bottom() + 1);
         if (y0 >= y1 || qy < 0)
             continue;
-        const uint32_t* row = quarters.row(qy);
+        const TCellValue* row = quarters.row(qy);
         for (int i = std::max(0, 2 * a.left() / cw - 1);; ++i) {
             const int px0 = quarterStart(i, cw), qx = ox + i;
             if (px0 > a.right() || qx >= quarters.width())
                 break;
-            const uint32_t v = qx >= 0 ? row[qx] : empty;
+            const TCellValue v = qx >= 0 ? row[qx] : empty;
             if (v == empty && !clearEmpty)
                 continue;
             const int x0 = std::max(px0, a.left()), x1 = std::min(quarterStart(i + 1, cw), a.right() + 1);
             if (x0 >= x1)
                 continue;
-            const uint32_t p = v == empty ? 0u : Color32(v);
+            const uint32_t p = v == empty ? 0u : Color32(v.key()).value();
             for (int y = y0; y < y1; ++y)
                 std::fill_n(reinterpret_cast<uint32_t*>(bits + y * bpl) + x0, x1 - x0, p);
         }
@@ -334,12 +334,12 @@ std::vector<TChartRenderer::TPlaced> TChartRenderer::placeStitches(const QRect& 
     std::vector<TPlaced> out;
     if (backEmpty_)
         return out;
-    auto add = [&](const TBackStitch& s, int32_t c, int width) {
+    auto add = [&](const TBackStitch& s, TColorKey c, int width) {
         const QPoint a = nodeToView(s.FromPoint), b = nodeToView(s.ToPoint);
         const QRect reach = QRect(a, b).normalized().adjusted(-width - 1, -width - 1, width + 1, width + 1);
         if (!reach.intersects(area))
             return;
-        TColorKey k = TColorKey(c);
+        TColorKey k = c;
         if (state_.highlight && k != stitch_->drawcolor())
             k = toGray(k);
         out.push_back({reach, a, b, k, width});
@@ -358,7 +358,7 @@ void TChartRenderer::drawPlaced(QPainter& p, const std::vector<TPlaced>& items, 
 {
     p.setRenderHint(QPainter::Antialiasing, false);
     bool penSet = false;
-    TColorKey lastColor = 0;
+    TColorKey lastColor;
     int lastWidth = 0;
     for (const TPlaced& it : items) {
         if (!it.reach.intersects(r))
@@ -398,7 +398,7 @@ void TChartRenderer::updateCells(const QRect& cells)
     if (!symbolsShown() || tiles_.empty())
         return;
     // Symbols of the changed cells, in the tiles already drawn.
-    const uint32_t empty = stitch_->BackGroundColor;
+    const TColor32 empty = stitch_->BackGroundColor;
     for (auto& [key, tile] : tiles_) {
         const QRect tileCells(key.first * kSymbolTile / cw, key.second * kSymbolTile / ch, kSymbolTile / cw + 2,
                               kSymbolTile / ch + 2);
@@ -414,10 +414,10 @@ void TChartRenderer::updateCells(const QRect& cells)
                 p.setCompositionMode(QPainter::CompositionMode_Source);
                 p.fillRect(x * cw, y * ch, cw, ch, Qt::transparent);
                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                const uint32_t v = pattern_.FinalBitmap.pixel(x, y);
-                const TColorInfo* info = v == empty ? nullptr : stitch_->Colors.find(v);
+                const TCellValue v = pattern_.FinalBitmap.pixel(x, y);
+                const TColorInfo* info = v.isEmpty(empty) ? nullptr : stitch_->Colors.find(v.key());
                 if (info && info->charID >= 0 && info->charID < stitch_->chars->count())
-                    DrawSymbol(p, x, y, cw, ch, v, QString(QChar(stitch_->chars->SafeGetChar(info->charID + 1))),
+                    DrawSymbol(p, x, y, cw, ch, v.key(), QString(QChar(stitch_->chars->SafeGetChar(info->charID + 1))),
                                stitch_->chars->FontSettings());
             }
     }
@@ -478,14 +478,14 @@ bool TChartRenderer::updateGridLayer()
     {
         QPainter p(&tile);
         // A grid colour of 0 stays invisible, as the layer shows nothing where it holds 0.
-        if (stitch_->GridLinesColor() != 0) {
+        if (stitch_->GridLinesColor() != TColorKey(0)) {
             p.setPen(qColorOf(stitch_->GridLinesColor()));
             for (int i = 1; i <= 9; ++i) {
                 p.drawLine(i * cw, 0, i * cw, tile.height() - 1);
                 p.drawLine(0, i * ch, tile.width() - 1, i * ch);
             }
         }
-        if (stitch_->Grid10LineColor() != 0) {
+        if (stitch_->Grid10LineColor() != TColorKey(0)) {
             p.setPen(qColorOf(stitch_->Grid10LineColor()));
             p.drawLine(0, 0, 0, tile.height() - 1);
             p.drawLine(0, 0, tile.width() - 1, 0);
@@ -586,11 +586,11 @@ QImage TChartRenderer::renderSymbolTile(int tx, int ty) const
     QImage tile(kSymbolTile, kSymbolTile, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
     const int cw = cell_.width, ch = cell_.height;
-    const uint32_t empty = stitch_->BackGroundColor;
+    const TColor32 empty = stitch_->BackGroundColor;
     const TCharacters& chars = *stitch_->chars;
     QPainter p(&tile);
     p.translate(-tx * kSymbolTile, -ty * kSymbolTile);
-    auto symbolOf = [&](uint32_t v) -> QString {
+    auto symbolOf = [&](TColorKey v) -> QString {
         const TColorInfo* info = stitch_->Colors.find(v);
         if (!info || info->charID < 0 || info->charID >= chars.count())
             return QString();
@@ -602,22 +602,22 @@ QImage TChartRenderer::renderSymbolTile(int tx, int ty) const
               y1 = std::min(pattern_.height(), ((ty + 1) * kSymbolTile) / ch + 1);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const uint32_t v = pattern_.FinalBitmap.pixel(x, y);
-            if (v == empty)
+            const TCellValue v = pattern_.FinalBitmap.pixel(x, y);
+            if (v.isEmpty(empty))
                 continue;
-            const QString s = symbolOf(v);
+            const QString s = symbolOf(v.key());
             if (!s.isEmpty())
-                DrawSymbol(p, x, y, cw, ch, v, s, chars.FontSettings());
+                DrawSymbol(p, x, y, cw, ch, v.key(), s, chars.FontSettings());
         }
     if (state_.zoom > 15) {
         for (int qy = 2 * y0; qy < std::min(2 * y1, pattern_.QBitmap.height()); ++qy)
             for (int qx = 2 * x0; qx < std::min(2 * x1, pattern_.QBitmap.width()); ++qx) {
-                const uint32_t v = pattern_.QBitmap.pixel(qx, qy);
-                if (v == empty)
+                const TCellValue v = pattern_.QBitmap.pixel(qx, qy);
+                if (v.isEmpty(empty))
                     continue;
-                const QString s = symbolOf(v);
+                const QString s = symbolOf(v.key());
                 if (!s.isEmpty())
-                    DrawSymbol(p, qx, qy, cw / 2, ch / 2, v, s, chars.FontSettings());
+                    DrawSymbol(p, qx, qy, cw / 2, ch / 2, v.key(), s, chars.FontSettings());
             }
     }
     return tile;
@@ -642,14 +642,15 @@ void TChartRenderer::drawBackStitches()
 
 void TChartRenderer::Highlight()
 {
-    const uint32_t empty = stitch_->BackGroundColor, keep = stitch_->drawcolor();
+    const TColor32 empty = stitch_->BackGroundColor;
+    const TCellValue keep = stitch_->drawcolor();
     auto wash = [&](const TLayer& from, TLayer& to) {
         to = from;
         for (int y = 0; y < to.height(); ++y) {
-            uint32_t* row = to.row(y);
+            TCellValue* row = to.row(y);
             for (int x = 0; x < to.width(); ++x)
-                if (row[x] != empty && row[x] != keep)
-                    row[x] = toGray(row[x]);
+                if (!row[x].isEmpty(empty) && row[x] != keep)
+                    row[x] = toGray(row[x].key());
         }
     };
     wash(pattern_.FinalBitmap, highlightCells_);
@@ -722,7 +723,7 @@ void TChartRenderer::setGhost(const QImage& picture, int weight)
     }
     // Pixels of the background colour show nothing.
     ghost_ = picture.convertToFormat(QImage::Format_ARGB32);
-    const uint32_t empty = stitch_->BackGroundColor | 0xFF000000u;
+    const uint32_t empty = stitch_->BackGroundColor.value() | 0xFF000000u;
     for (int y = 0; y < ghost_.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(ghost_.scanLine(y));
         for (int x = 0; x < ghost_.width(); ++x)

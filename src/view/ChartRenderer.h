@@ -52,7 +52,7 @@ TColorKey toGray(TColorKey c);
 // for. The preview and the ghost picture are drawn over the frame each paint.
 class TChartRenderer {
 public:
-    static constexpr TColor32 kOutside = 0xFF7F7F7Fu; // grey around the chart
+    static constexpr TColor32 kOutside{0xFF7F7F7Fu}; // grey around the chart
     static constexpr int kSymbolTile = 512;           // symbol tiles, in pixels
 
     // Draws the context's chart; it follows the context's application state
@@ -171,7 +171,7 @@ private:
     // What the grid layer was drawn for, so scrolling reuses it.
     struct TGridKey {
         int cw = 0, ch = 0, w = 0, h = 0;
-        TColorKey lines = 0, tenth = 0;
+        TColorKey lines, tenth;
         bool operator==(const TGridKey&) const = default;
     } gridKey_;
     // The frame: base, backstitches, quarters, grid and symbols composed.

@@ -27,37 +27,37 @@ void paintFloatingPicture(QPainter& p, const TClipboard& c, QPoint origin, int c
     QImage cells(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
     for (int y = y0; y < y1; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(cells.scanLine(y - y0));
-        const uint32_t* in = c.cells.row(y);
+        const TCellValue* in = c.cells.row(y);
         for (int x = x0; x < x1; ++x)
-            out[x - x0] = in[x] == c.empty ? 0u : Color32(in[x]);
+            out[x - x0] = in[x].isEmpty(c.empty) ? 0u : Color32(in[x].key()).value();
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(QRect(origin.x() + x0 * cw, origin.y() + y0 * ch, (x1 - x0) * cw, (y1 - y0) * ch), cells);
 
     for (int qy = 2 * y0; qy < 2 * y1; ++qy)
         for (int qx = 2 * x0; qx < 2 * x1; ++qx) {
-            const uint32_t v = c.quarters.pixel(qx, qy);
-            if (v == c.empty)
+            const TCellValue v = c.quarters.pixel(qx, qy);
+            if (v.isEmpty(c.empty))
                 continue;
             const QRect r(QPoint(origin.x() + qx * cw / 2, origin.y() + qy * ch / 2),
                           QPoint(origin.x() + (qx + 1) * cw / 2 - 1, origin.y() + (qy + 1) * ch / 2 - 1));
-            p.fillRect(r, qColorOf(v));
+            p.fillRect(r, qColorOf(v.key()));
         }
 
     auto node = [&](TPoint n) { return QPoint(origin.x() + n.x * cw / 2, origin.y() + n.y * ch / 2); };
-    auto segment = [&](const TBackStitch& s, uint32_t color, int width) {
+    auto segment = [&](const TBackStitch& s, TColorKey color, int width) {
         p.setPen(QPen(qColorOf(color), width, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(node(s.FromPoint), node(s.ToPoint));
     };
     for (const TBackStitch& s : c.backStitches)
-        segment(s, uint32_t(s.Color), 5);
+        segment(s, s.Color, 5);
     for (const TRhode& r : c.rhodes)
         for (const TBackStitch& s : r.stitches)
-            segment(s, uint32_t(r.color), 3);
+            segment(s, r.color, 3);
     const int radius = cw / 2;
     for (const TFrenchKnot& k : c.knots) {
         const QPoint centre = node(k.Center);
-        const QColor colour = qColorOf(uint32_t(k.Color));
+        const QColor colour = qColorOf(k.Color);
         p.setPen(colour);
         p.setBrush(colour);
         p.drawEllipse(QRect(QPoint(centre.x() - radius + 2, centre.y() - radius + 2),

@@ -36,12 +36,12 @@ TEST(CliInfo, DescribesAChartFile)
     const TColorKey first = st.Colors.begin()->first;
     p.FinalBitmap.setPixel(1, 0, first);
     p.QBitmap.setPixel(5, 3, first);
-    p.BackStitches.push_back({{0, 0}, {2, 2}, int32_t(makeColorKey(255, 0, 16)), 0});
-    p.frenchKnotes.push_back({{1, 3}, int32_t(first), 0});
+    p.BackStitches.push_back({{0, 0}, {2, 2}, makeColorKey(255, 0, 16), 0});
+    p.frenchKnotes.push_back({{1, 3}, first, 0});
     TRhode r;
     r.width = 2;
     r.height = 3;
-    r.color = int32_t(first);
+    r.color = first;
     r.stitches = {{{0, 0}, {2, 3}, r.color, 0}};
     p.Rhodes.push_back(r);
     st.Title = QStringLiteral("Tulip \"red\"");

@@ -24,7 +24,7 @@ struct UsedColorsTest : ::testing::Test {
     TColorKey color(int order) { return colorByOrder(f.st(), order); }
     void backStitch(int order, TPoint from, TPoint to)
     {
-        ed.backStitchesAdd(TBackStitch{from, to, int32_t(color(order)), 0}, true);
+        ed.backStitchesAdd(TBackStitch{from, to, color(order), 0}, true);
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(UsedColorsTest, CrossRowsThenThreadRows)
     backStitch(2, {0, 0}, {2, 2}); // 2.83 -> 2: a colour with backstitches only
     TRhode r;
     r.width = r.height = 2;
-    r.color = int32_t(color(2));
+    r.color = color(2);
     r.stitches = {TBackStitch{{0, 0}, {0, 4}, r.color, 0}};
     ed.RhodeAdd(r, true);
 
@@ -153,7 +153,7 @@ TEST_F(LegendCli, PrintsOrWritesTheListOfAChart)
 TEST_F(UsedColorsTest, ThreadLengthsAddUpPast32Bits)
 {
     constexpr int kStitches = 20000;
-    const TBackStitch corners{{-kTsdMaxPoint, -kTsdMaxPoint}, {kTsdMaxPoint, kTsdMaxPoint}, int32_t(color(1)), 0};
+    const TBackStitch corners{{-kTsdMaxPoint, -kTsdMaxPoint}, {kTsdMaxPoint, kTsdMaxPoint}, color(1), 0};
     const int64_t each = backStitchLength(corners);
     ASSERT_EQ(each, 370716); // floor(2 * 131068 * sqrt(2))
     for (int i = 0; i < kStitches; ++i)

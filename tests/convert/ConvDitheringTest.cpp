@@ -22,7 +22,7 @@ TEST(ConvDithering, ApplyErrorTruncatesTowardZeroAndClamps)
         {makeColorKey(100, 100, 100), {-7, 7, 0, 0}, 3, 16, makeColorKey(99, 101, 100)}, // -21/16 = -1, not -2
         {makeColorKey(250, 3, 128), {20, -10, 0, 0}, 1, 1, makeColorKey(255, 0, 128)},
         {makeColorKey(0, 255, 10), {-1, 1, 15}, 7, 16, makeColorKey(0, 255, 16)},
-        {makeColorKey(10, 20, 30) | 0xAB000000u, {0, 0, 0, 0}, 5, 16, makeColorKey(10, 20, 30)}, // top byte 0
+        {TColorKey(makeColorKey(10, 20, 30).value() | 0xAB000000u), {0, 0, 0, 0}, 5, 16, makeColorKey(10, 20, 30)}, // top byte 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(ApplyError(c.colour, c.e, c.factor, c.divider), c.out) << std::hex << c.colour;
@@ -96,15 +96,15 @@ TEST(ConvDithering, LastColumnAndLastRowReceiveNoError)
     for (const TDitheringMatrix* m : {&FloydSteinbergMatrix, &JarvisJudiceNinkeMatrix, &StuckiMatrix}) {
         TLayer row = layerOf(3, 1, {grey(120), grey(120), grey(140)});
         CommonDithering(row, kBlackWhite, *m, 0.0);
-        EXPECT_EQ(row.values(), (std::vector<uint32_t>{grey(0), grey(255), grey(255)})) << m->divisor;
+        EXPECT_EQ(row.values(), (std::vector<TCellValue>{grey(0), grey(255), grey(255)})) << m->divisor;
     }
     // The same down a column: the last row keeps its own colour.
     TLayer column = layerOf(1, 3, {grey(120), grey(120), grey(140)});
     FloydSteinberg(column, kBlackWhite, 0.0);
-    EXPECT_EQ(column.values(), (std::vector<uint32_t>{grey(0), grey(255), grey(255)}));
+    EXPECT_EQ(column.values(), (std::vector<TCellValue>{grey(0), grey(255), grey(255)}));
     TLayer sierra = layerOf(1, 3, {grey(120), grey(120), grey(140)});
     SierraLite(sierra, kBlackWhite, 0.0);
-    EXPECT_EQ(sierra.values(), (std::vector<uint32_t>{grey(0), grey(255), grey(255)}));
+    EXPECT_EQ(sierra.values(), (std::vector<TCellValue>{grey(0), grey(255), grey(255)}));
 }
 
 TEST(ConvDithering, TinyPicturesGetNoDiffusedError)
@@ -114,14 +114,14 @@ TEST(ConvDithering, TinyPicturesGetNoDiffusedError)
     for (TDitheringMethod method : {dmFloydSteinberg, dmJarvisJudiceNinke, dmStucki, dmSierraLite}) {
         TLayer bm = layerOf(2, 2, {grey(100), grey(120), grey(130), grey(140)});
         CommonDithering(bm, kBlackWhite, *ditheringMatrixOf(method), 0.0);
-        EXPECT_EQ(bm.values(), (std::vector<uint32_t>{grey(0), grey(0), grey(255), grey(255)})) << method;
+        EXPECT_EQ(bm.values(), (std::vector<TCellValue>{grey(0), grey(0), grey(255), grey(255)})) << method;
     }
     // A column 2 high: 127 goes black with +127 of error, which would lift 115
     // above the middle; the last row keeps it, so both go black.
     for (TDitheringMethod method : {dmFloydSteinberg, dmJarvisJudiceNinke, dmStucki, dmSierraLite}) {
         TLayer column = layerOf(1, 2, {grey(127), grey(115)});
         CommonDithering(column, kBlackWhite, *ditheringMatrixOf(method), 0.0);
-        EXPECT_EQ(column.values(), (std::vector<uint32_t>{grey(0), grey(0)})) << method;
+        EXPECT_EQ(column.values(), (std::vector<TCellValue>{grey(0), grey(0)})) << method;
     }
 }
 
@@ -134,7 +134,7 @@ TEST(ConvDithering, ErrorDiffusionKeepsTheMeanOfAFlatGrey)
         TLayer bm(n, n, grey(102));
         CommonDithering(bm, kBlackWhite, *ditheringMatrixOf(method), 0.0);
         int white = 0;
-        for (uint32_t v : bm.values()) {
+        for (TCellValue v : bm.values()) {
             ASSERT_TRUE(v == grey(0) || v == grey(255));
             white += v == grey(255);
         }
@@ -143,7 +143,7 @@ TEST(ConvDithering, ErrorDiffusionKeepsTheMeanOfAFlatGrey)
     // A threshold above every error spreads nothing.
     TLayer held(8, 8, grey(102));
     FloydSteinberg(held, kBlackWhite, 1000.0);
-    EXPECT_EQ(held.values(), std::vector<uint32_t>(64, grey(0)));
+    EXPECT_EQ(held.values(), std::vector<TCellValue>(64, grey(0)));
 }
 
 TEST(ConvDithering, FillPaletteDicCountsTheColoursThatOccur)
@@ -182,7 +182,7 @@ TEST(ConvDithering, WizardDitheringOnTheStepThreePicture)
     c.ComboPalettesChange(kBlackWhite, QStringLiteral("BW"), 10);
     EXPECT_EQ(c.colors.FLevelDithering, 0.0);
     EXPECT_EQ(c.colorsAfterDithering, 2);
-    for (uint32_t v : c.ImageFinal.values())
+    for (TCellValue v : c.ImageFinal.values())
         EXPECT_TRUE(v == grey(0) || v == grey(255));
     // Letting the bar go at 0 raises the threshold to 1.2 times the worst match:
     // the ramp's errors are no longer spread, each cell takes its nearest colour.

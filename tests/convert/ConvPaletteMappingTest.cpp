@@ -17,7 +17,7 @@ TEST(ConvNearestColor, SameAnswersAndDistancesAsFindNearestColor)
     for (int size : {1, 7, 80, 600}) {
         TColorTable palette;
         while (int(palette.size()) < size)
-            palette.add(rng.generate() & 0xFFFFFF, TColorInfo{});
+            palette.add(TColorKey(rng.generate() & 0xFFFFFF), TColorInfo{});
         // Colours at the same distance from (10, 60, 10), and from grey 128: the first visited wins.
         palette.add(makeColorKey(10, 70, 10), TColorInfo{});
         palette.add(makeColorKey(10, 50, 10), TColorInfo{});
@@ -25,11 +25,11 @@ TEST(ConvNearestColor, SameAnswersAndDistancesAsFindNearestColor)
         palette.add(makeColorKey(128, 136, 128), TColorInfo{});
         const TNearestColorSearch search(palette);
 
-        std::vector<TColorKey> queries{makeColorKey(10, 60, 10), grey(128), 0, 0xFFFFFF};
+        std::vector<TColorKey> queries{makeColorKey(10, 60, 10), grey(128), TColorKey(0), TColorKey(0xFFFFFF)};
         for (const auto& [key, info] : palette)
             queries.push_back(key);
         for (int i = 0; i < 20000; ++i)
-            queries.push_back(rng.generate() & 0xFFFFFF);
+            queries.push_back(TColorKey(rng.generate() & 0xFFFFFF));
         for (TColorKey q : queries) {
             std::vector<double> deltas;
             const TColorKey expected = findNearestColor(q, palette, &deltas);
@@ -42,7 +42,7 @@ TEST(ConvNearestColor, SameAnswersAndDistancesAsFindNearestColor)
             }
         }
     }
-    EXPECT_EQ(TNearestColorSearch(TColorTable{}).nearest(5), kNoColor);
+    EXPECT_EQ(TNearestColorSearch(TColorTable{}).nearest(TColorKey(5)), kNoColor);
 }
 
 TEST(ConvPaletteMapping, LoadUsedColorsCountsByKeyInOrderOfAppearance)
@@ -55,12 +55,12 @@ TEST(ConvPaletteMapping, LoadUsedColorsCountsByKeyInOrderOfAppearance)
     pic.setPixel(1, 1, 0xFF000000);
     pic.setPixel(2, 1, 0xFF112233);
     TColorTable used;
-    used.add(0x123456, TColorInfo{}); // cleared first
+    used.add(TColorKey(0x123456), TColorInfo{}); // cleared first
     loadUsedColors(pic, used);
-    ASSERT_EQ(used.keys(), (std::vector<TColorKey>{0x332211, 0x665544, 0x000000}));
-    EXPECT_EQ(used.at(0x332211).colorCount, 3);
-    EXPECT_EQ(used.at(0x665544).colorCount, 2);
-    EXPECT_EQ(used.at(0).colorCount, 1);
+    ASSERT_EQ(used.keys(), (std::vector<TColorKey>{TColorKey(0x332211), TColorKey(0x665544), TColorKey(0x000000)}));
+    EXPECT_EQ(used.at(TColorKey(0x332211)).colorCount, 3);
+    EXPECT_EQ(used.at(TColorKey(0x665544)).colorCount, 2);
+    EXPECT_EQ(used.at(TColorKey(0)).colorCount, 1);
 }
 
 TEST(ConvPaletteMapping, PictureInPaletteColoursComesOutUnchanged)
@@ -79,7 +79,7 @@ TEST(ConvPaletteMapping, PictureInPaletteColoursComesOutUnchanged)
     ReduceLinear(s, 3);
     mapPaletteColorsToReduced(s);
     const TLayer out = DrawImageWithReducedPalette(pic, s);
-    EXPECT_EQ(out.values(), (std::vector<uint32_t>{a, b, c, c, b, a}));
+    EXPECT_EQ(out.values(), (std::vector<TCellValue>{a, b, c, c, b, a}));
     EXPECT_EQ(DrawImageWithPalette(pic, s).values(), out.values());
 }
 
@@ -232,7 +232,7 @@ TEST(ConvPaletteMapping, PaletteCountsAccumulateUntilAPaletteIsChosenAgain)
     EXPECT_EQ(c.colors.PaletteColors.at(A).colorCount, 6);
     EXPECT_EQ(c.colors.PaletteColors.at(B).colorCount, 7);
     EXPECT_EQ(c.colors.ReducedpaletteColors.keys(), std::vector<TColorKey>{B});
-    EXPECT_EQ(c.ImageFinal.values(), std::vector<uint32_t>(5, B));
+    EXPECT_EQ(c.ImageFinal.values(), std::vector<TCellValue>(5, B));
     // MColors stays what the palette choice found.
     EXPECT_EQ(c.colors.MColors, 2);
 

@@ -238,9 +238,9 @@ TEST(ConvFinish, ResultBecomesTheChartWithPaletteSymbolsUsageAndGhost)
     TPattern& p = f.pattern();
     ASSERT_EQ(p.width(), 12);
     ASSERT_EQ(p.height(), 7);
-    EXPECT_EQ(p.FinalBitmap.values(), std::vector<uint32_t>(cells.begin(), cells.end()));
+    EXPECT_EQ(p.FinalBitmap.values(), std::vector<TCellValue>(cells.begin(), cells.end()));
     EXPECT_EQ(p.QBitmap.width(), 24);
-    EXPECT_EQ(p.QBitmap.pixel(23, 13), st.BackGroundColor);
+    EXPECT_EQ(p.QBitmap.pixel(23, 13), emptyCellOf(st.BackGroundColor));
     EXPECT_EQ(st.colorsname(), QStringLiteral("Test v1"));
     EXPECT_EQ(st.Colors.size(), palette.size()); // every palette colour, used or not
     EXPECT_EQ(st.chars->CharsName(), QStringLiteral("Test Symbols"));
@@ -265,7 +265,7 @@ TEST(ConvFinish, ResultBecomesTheChartWithPaletteSymbolsUsageAndGhost)
     EXPECT_EQ(QImage(f.path(QStringLiteral("holiday.png"))).convertToFormat(QImage::Format_RGB32), c.ImageAdjustment);
     OpenFile(*f.ws, chart);
     EXPECT_EQ(f.pattern().GhostBitmap(), c.ImageAdjustment);
-    EXPECT_EQ(f.pattern().FinalBitmap.values(), std::vector<uint32_t>(cells.begin(), cells.end()));
+    EXPECT_EQ(f.pattern().FinalBitmap.values(), std::vector<TCellValue>(cells.begin(), cells.end()));
 
     // A new empty chart drops the ghost picture.
     f.newChart();
@@ -290,7 +290,7 @@ TEST(ConvFinish, ShippedPaletteAndSymbolSetsCountCellsWithoutSymbol)
     s.symbols = QStringLiteral("Standard Symbole");
     const TConversion small = runConversion(pic, s, st);
     EXPECT_EQ(small.ImageFinal.values(),
-              (std::vector<uint32_t>{early, early, early, early, early, early, late, late, late, late}));
+              (std::vector<TCellValue>{early, early, early, early, early, early, late, late, late, late}));
     EXPECT_GT(createPatternFromConversion(*w.ws, small, s.gridTenths, s.symbols, QString()), 0);
     EXPECT_EQ(w.ws->Stitch->chars->CharsName(), QStringLiteral("Standard Symbole"));
 

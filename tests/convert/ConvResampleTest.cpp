@@ -139,7 +139,7 @@ TEST(ConvResample, DestinationRectangleClearAndClip)
     QImage dest(8, 8, QImage::Format_RGB32);
     dest.fill(qRgb(9, 9, 9));
     // Partly outside the destination: only the inside part is drawn.
-    ExecuteResample(pic, dest, pic.rect(), QRect(4, 4, 10, 10), false, true, 0xFFFFFFFFu);
+    ExecuteResample(pic, dest, pic.rect(), QRect(4, 4, 10, 10), false, true, TColor32(0xFFFFFFFFu));
     EXPECT_EQ(dest.pixel(0, 0), qRgb(255, 255, 255)); // cleared to the background
     EXPECT_EQ(dest.pixel(3, 7), qRgb(255, 255, 255));
     EXPECT_EQ(dest.pixel(4, 4), qRgb(1, 2, 3));

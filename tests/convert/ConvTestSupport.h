@@ -4,6 +4,7 @@
 #include "convert/PaletteMapping.h"
 #include "core/ColorTypes.h"
 #include "core/Types.h"
+#include "support/ColorTestSupport.h"
 
 #include <QImage>
 #include <initializer_list>
@@ -33,7 +34,7 @@ inline QImage pictureOf(int w, int h, const std::vector<TColorKey>& keys)
     QImage pic(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            pic.setPixel(x, y, Color32(keys[size_t(y * w + x)]));
+            pic.setPixel(x, y, Color32(keys[size_t(y * w + x)]).value());
     return pic;
 }
 

@@ -2,6 +2,7 @@
 #include "core/Numbers.h"
 #include "core/Pattern.h"
 #include "core/Win1252.h"
+#include "support/ColorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,10 @@ TEST(ColorMath, FindNearestColorWeightsBlueForThreadColours)
 {
     // For colour keys the first channel handed to the distance is blue.
     TColorTable black;
-    black.add(0x000000, {});
+    black.add(TColorKey(0x000000), {});
     std::vector<double> deltas;
-    findNearestColor(0x00FF0000, black, &deltas); // pure blue thread
-    findNearestColor(0x000000FF, black, &deltas); // pure red thread
+    findNearestColor(TColorKey(0x00FF0000), black, &deltas); // pure blue thread
+    findNearestColor(TColorKey(0x000000FF), black, &deltas); // pure red thread
     ASSERT_EQ(deltas.size(), 2u);
     EXPECT_NEAR(deltas[0], 403.0, 0.05);
     EXPECT_NEAR(deltas[1], 441.4, 0.05);
@@ -66,6 +67,30 @@ TEST(ColorMath, FindNearestColorChoosesAndRecords)
     EXPECT_EQ(deltas.size(), 1u);
 }
 
+// A colour as inks: the darkest channel becomes black, the rest is spread over
+// the colour inks; printing the inks again gives the colour back.
+TEST(ColorMath, ColorToCMYK)
+{
+    const struct {
+        uint8_t r, g, b;
+        uint8_t c, m, y, k;
+    } cases[] = {
+        {255, 255, 255, 0, 0, 0, 0},  // white: no ink
+        {0, 0, 0, 0, 0, 0, 100},      // black: only black, no division by zero
+        {255, 0, 0, 0, 100, 100, 0},  // red
+        {0, 255, 255, 100, 0, 0, 0},  // cyan
+        {128, 64, 0, 0, 50, 100, 50}, // black 49.8 rounds up
+        {51, 51, 51, 0, 0, 0, 80},    // grey: black only
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << int(t.r) << "," << int(t.g) << "," << int(t.b));
+        uint8_t c = 99, m = 99, y = 99, k = 99;
+        ColorToCMYK(makeColorKey(t.r, t.g, t.b), c, m, y, k);
+        EXPECT_EQ(std::vector<int>({c, m, y, k}), std::vector<int>({t.c, t.m, t.y, t.k}));
+        EXPECT_EQ(CMYKtoColor(c, m, y, k), makeColorKey(t.r, t.g, t.b));
+    }
+}
+
 TEST(ColorMath, ConversionsAndHelpers)
 {
     EXPECT_EQ(CMYKtoColor(0, 0, 0, 0), makeColorKey(255, 255, 255));
@@ -74,18 +99,18 @@ TEST(ColorMath, ConversionsAndHelpers)
     EXPECT_EQ(CMYKtoColor(50, 0, 0, 0), makeColorKey(128, 255, 255)); // 127.5 rounds to even 128
     EXPECT_EQ(CMYKtoColor(0, 0, 0, 50), makeColorKey(128, 128, 128));
 
-    EXPECT_EQ(Color32ToString(0xFF123456), QStringLiteral("$123456"));
+    EXPECT_EQ(Color32ToString(TColor32(0xFF123456)), QStringLiteral("$123456"));
     EXPECT_EQ(Color32ToString(makeColor32(255, 128, 0)), QStringLiteral("$FF8000"));
-    EXPECT_EQ(Color32(makeColorKey(1, 2, 3)), 0xFF010203u);
-    EXPECT_EQ(Color32ToColor(0x80010203u), makeColorKey(1, 2, 3));
+    EXPECT_EQ(Color32(makeColorKey(1, 2, 3)), TColor32(0xFF010203u));
+    EXPECT_EQ(Color32ToColor(TColor32(0x80010203u)), makeColorKey(1, 2, 3));
 
-    EXPECT_EQ(calcTextColor(makeColorKey(128, 128, 128)), 0xFFFFFFu);
-    EXPECT_EQ(calcTextColor(makeColorKey(130, 130, 130)), 2u);
-    EXPECT_EQ(calcTextColor(makeColorKey(255, 0, 0)), 0xFFFFFFu); // lightness 127
+    EXPECT_EQ(calcTextColor(makeColorKey(128, 128, 128)), TColorKey(0xFFFFFFu));
+    EXPECT_EQ(calcTextColor(makeColorKey(130, 130, 130)), TColorKey(2u));
+    EXPECT_EQ(calcTextColor(makeColorKey(255, 0, 0)), TColorKey(0xFFFFFFu)); // lightness 127
 
-    EXPECT_EQ(_ColorModulate(0xFFFFFFFF, 0xFFFFFFFF), 0xFEFEFEFEu);
-    EXPECT_EQ(_ColorModulate(0x80402010, 0xFFFFFFFF), 0x7F3F1F0Fu);
-    EXPECT_EQ(_ColorModulate(0x12345678, 0), 0u);
+    EXPECT_EQ(_ColorModulate(TColor32(0xFFFFFFFF), TColor32(0xFFFFFFFF)), TColor32(0xFEFEFEFEu));
+    EXPECT_EQ(_ColorModulate(TColor32(0x80402010), TColor32(0xFFFFFFFF)), TColor32(0x7F3F1F0Fu));
+    EXPECT_EQ(_ColorModulate(TColor32(0x12345678), TColor32(0)), TColor32(0u));
 }
 
 TEST(Numbers, RoundingGoesHalfToEven)

@@ -83,14 +83,14 @@ TEST_F(StoreFixture, ReadOrWriteDefaultWritesOnlyMissingValues)
     reg.ReadOrWriteDefault(QStringLiteral("Other"), int32_t(200), other);
     QString s;
     reg.ReadOrWriteDefault(QStringLiteral("Style"), QStringLiteral("Iceberg Classico"), s);
-    TColorKey c = 0;
+    TColorKey c{0};
     reg.ReadOrWriteDefault(QStringLiteral("Grid"), TColorKey(0x808080), c);
     bool b = true;
     reg.ReadOrWriteDefault(QStringLiteral("Allow"), false, b);
     EXPECT_EQ(size, 7);
     EXPECT_EQ(other, 200);
     EXPECT_EQ(s, QStringLiteral("Iceberg Classico"));
-    EXPECT_EQ(c, 0x808080u);
+    EXPECT_EQ(c, TColorKey(0x808080u));
     EXPECT_FALSE(b);
     reg.CloseKey();
 

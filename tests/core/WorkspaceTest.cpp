@@ -16,8 +16,8 @@ TEST(NewChart, IsEmptyWithTheWholePaletteAndAQuarterLayerTwiceTheSize)
     f.newChart(50, 50);
     EXPECT_EQ(f.pattern().QBitmap.width(), 100);
     EXPECT_EQ(f.pattern().QBitmap.height(), 100);
-    for (uint32_t v : f.pattern().QBitmap.values())
-        ASSERT_EQ(v, 0xFFFFFFFFu);
+    for (TCellValue v : f.pattern().QBitmap.values())
+        ASSERT_EQ(v, emptyCellOf(0xFFFFFFFFu));
     EXPECT_EQ(f.st().usedColors(), 0);
     EXPECT_EQ(f.st().Colors.size(), 20u);
     EXPECT_EQ(f.st().drawcolor(), f.st().Colors.begin()->first); // first palette colour
@@ -83,9 +83,9 @@ TEST(ColorUsage, FiguresOfEveryStitchKind)
     p.FinalBitmap.setPixel(4, 3, a);
     for (int i = 0; i < 3; ++i) // three quarters count 2
         p.QBitmap.setPixel(i, 0, b);
-    p.BackStitches.push_back({{0, 0}, {3, 4}, int32_t(a), 0}); // length 5
-    p.BackStitches.push_back({{0, 0}, {1, 1}, int32_t(a), 0}); // floor(1.41) = 1
-    p.frenchKnotes.push_back({{2, 2}, int32_t(c), 0});         // 1 in a recount
+    p.BackStitches.push_back({{0, 0}, {3, 4}, a, 0}); // length 5
+    p.BackStitches.push_back({{0, 0}, {1, 1}, a, 0}); // floor(1.41) = 1
+    p.frenchKnotes.push_back({{2, 2}, c, 0});         // 1 in a recount
     CalcColorUsage(st, p);
     EXPECT_EQ(st.Colors.at(a).colorCount, 2 + 5 + 1);
     EXPECT_EQ(st.Colors.at(a).backStitchesCount, 6);

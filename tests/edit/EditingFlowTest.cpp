@@ -40,8 +40,8 @@ TEST(EditingFlow, CutPasteMoveAndMergeWithEnterThenUndoAndRedo)
     ASSERT_TRUE(sel.hasFrame());
     sel.setSelectionRect({1, 1, 4, 2});
     sel.cut();
-    EXPECT_EQ(f.pattern().FinalBitmap.pixel(1, 1), kDefaultBackground);
-    EXPECT_EQ(f.pattern().QBitmap.pixel(6, 2), kDefaultBackground);
+    EXPECT_EQ(f.pattern().FinalBitmap.pixel(1, 1), emptyCellOf(kDefaultBackground));
+    EXPECT_EQ(f.pattern().QBitmap.pixel(6, 2), emptyCellOf(kDefaultBackground));
 
     // Paste, move the floating picture and press Enter: it is merged there.
     sel.paste(view);

@@ -33,9 +33,9 @@ struct SelectionTest : ::testing::Test {
     TStitch& st() { return f.st(); }
     TPattern& p() { return f.pattern(); }
     TColorKey color(int order) { return colorByOrder(st(), order); }
-    int32_t c(int order) { return int32_t(color(order)); }
-    uint32_t bg() { return st().BackGroundColor; }
-    TRhode rhode(int32_t color, std::vector<TBackStitch> segments)
+    TColorKey c(int order) { return color(order); }
+    TCellValue bg() { return TCellValue::emptyCell(st().BackGroundColor); }
+    TRhode rhode(TColorKey color, std::vector<TBackStitch> segments)
     {
         TRhode r;
         r.width = r.height = 1;
@@ -49,8 +49,8 @@ struct SelectionTest : ::testing::Test {
     void switchToOtherPalette()
     {
         TPalette other;
-        other.add(makeColorKey(1, 2, 3), {QStringLiteral("Ink"), QStringLiteral("X1"), 0, 0, 0, 0, 0, 0, 0});
-        other.add(makeColorKey(200, 2, 3), {QStringLiteral("Red"), QStringLiteral("X2"), 0, 0, 0, 0, 1, 0, 1});
+        other.add(makeColorKey(1, 2, 3), {QStringLiteral("Ink"), QStringLiteral("X1"), 0, 0, 0, {}, 0, 0, 0});
+        other.add(makeColorKey(200, 2, 3), {QStringLiteral("Red"), QStringLiteral("X2"), 0, 0, 0, {}, 1, 0, 1});
         st().ColorPalettes.add(QStringLiteral("Other"), other);
         actions.actionChangePalette(QStringLiteral("Other"));
     }
@@ -69,8 +69,8 @@ struct SelectionTest : ::testing::Test {
         ed.frenchKnotAdd({{16, 12}, c(7), 0}, false);           // on the corner: inside
         ed.frenchKnotAdd({{3, 3}, c(7), 1}, false);             // outside
         ed.frenchKnotAdd({{9, 7}, c(8), 2}, false);             // inside
-        ed.RhodeAdd(rhode(c(9), {{{8, 6}, {10, 8}, 0, 0}, {{10, 6}, {8, 8}, 0, 0}}), false);
-        ed.RhodeAdd(rhode(c(9), {{{16, 6}, {18, 8}, 0, 0}}), false); // leaves the frame
+        ed.RhodeAdd(rhode(c(9), {{{8, 6}, {10, 8}, {}, 0}, {{10, 6}, {8, 8}, {}, 0}}), false);
+        ed.RhodeAdd(rhode(c(9), {{{16, 6}, {18, 8}, {}, 0}}), false); // leaves the frame
         sel.createSelection(view);
         sel.setSelectionRect({4, 3, 8, 6});
     }
@@ -359,7 +359,7 @@ TEST_F(SelectionTest, MergeAddsColoursTheChartDoesNotHave)
     // A picture from elsewhere whose colour no table knows is named by its value.
     TLayer cells(1, 1, bg());
     cells.setPixel(0, 0, makeColorKey(0x12, 0x34, 0x56));
-    sel.setClipboard(TClipboard::fromCells(cells, bg()));
+    sel.setClipboard(TClipboard::fromCells(cells, st().BackGroundColor));
     sel.paste(view);
     sel.merge();
     EXPECT_EQ(st().Colors.at(makeColorKey(0x12, 0x34, 0x56)).colorID, QStringLiteral("#123456"));
@@ -399,19 +399,20 @@ TEST(ClipboardTransforms, PointsCellsAndQuartersTurnTogether)
     // A 4 x 2 picture: full stitches in cells (0, 0) and (3, 1), a quarter in
     // the top-right corner of cell (2, 0); a knot at each cell's centre and one
     // at the quarter's outer corner; one backstitch and one Rhodes stitch.
-    const uint32_t e = 0xFFFFFFFF;
+    const TCellValue e = emptyCellOf(0xFFFFFFFFu);
+    const TColorKey k1(1), k2(2), k3(3), k4(4);
     TClipboard clip;
     clip.cells = TLayer(4, 2, e);
-    clip.cells.setPixel(0, 0, 1);
-    clip.cells.setPixel(3, 1, 2);
+    clip.cells.setPixel(0, 0, k1);
+    clip.cells.setPixel(3, 1, k2);
     clip.quarters = TLayer(8, 4, e);
-    clip.quarters.setPixel(5, 0, 3);
-    clip.knots = {{{1, 1}, 1, 0}, {{7, 3}, 2, 1}, {{6, 0}, 3, 2}};
-    clip.backStitches = {{{0, 0}, {2, 0}, 4, 0}};
+    clip.quarters.setPixel(5, 0, k3);
+    clip.knots = {{{1, 1}, k1, 0}, {{7, 3}, k2, 1}, {{6, 0}, k3, 2}};
+    clip.backStitches = {{{0, 0}, {2, 0}, k4, 0}};
     TRhode r;
     r.width = 1;
     r.height = 2;
-    r.stitches = {{{2, 0}, {4, 4}, 0, 0}};
+    r.stitches = {{{2, 0}, {4, 4}, {}, 0}};
     clip.rhodes = {r};
 
     using Op = void (TClipboard::*)();
@@ -422,10 +423,10 @@ TEST(ClipboardTransforms, PointsCellsAndQuartersTurnTogether)
         TBackStitch stitch;
         int rhodeWidth;
     } cases[] = {
-        {"mirror horizontal", &TClipboard::mirrorHorizontal, 4, 2, {{8, 0}, {6, 0}, 4, 0}, 1},
-        {"mirror vertical", &TClipboard::mirrorVertical, 4, 2, {{0, 4}, {2, 4}, 4, 0}, 1},
-        {"rotate left", &TClipboard::rotateLeft, 2, 4, {{0, 8}, {0, 6}, 4, 0}, 2},
-        {"rotate right", &TClipboard::rotateRight, 2, 4, {{4, 0}, {4, 2}, 4, 0}, 2},
+        {"mirror horizontal", &TClipboard::mirrorHorizontal, 4, 2, {{8, 0}, {6, 0}, k4, 0}, 1},
+        {"mirror vertical", &TClipboard::mirrorVertical, 4, 2, {{0, 4}, {2, 4}, k4, 0}, 1},
+        {"rotate left", &TClipboard::rotateLeft, 2, 4, {{0, 8}, {0, 6}, k4, 0}, 2},
+        {"rotate right", &TClipboard::rotateRight, 2, 4, {{4, 0}, {4, 2}, k4, 0}, 2},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -438,17 +439,17 @@ TEST(ClipboardTransforms, PointsCellsAndQuartersTurnTogether)
         EXPECT_EQ(t.rhodes[0].width, tc.rhodeWidth);
         // Every knot still marks its cell's centre or its quarter's outer corner.
         for (const TFrenchKnot& k : t.knots) {
-            if (k.Color == 3) {
+            if (k.Color == k3) {
                 int found = 0;
                 for (int y = 0; y < t.quarters.height(); ++y)
                     for (int x = 0; x < t.quarters.width(); ++x)
-                        if (t.quarters.pixel(x, y) == 3) {
+                        if (t.quarters.pixel(x, y) == k3) {
                             ++found;
                             EXPECT_EQ(k.Center, (TPoint{x % 2 ? x + 1 : x, y % 2 ? y + 1 : y}));
                         }
                 EXPECT_EQ(found, 1);
             } else {
-                EXPECT_EQ(t.cells.pixel((k.Center.x - 1) / 2, (k.Center.y - 1) / 2), uint32_t(k.Color));
+                EXPECT_EQ(t.cells.pixel((k.Center.x - 1) / 2, (k.Center.y - 1) / 2), k.Color);
             }
         }
     }

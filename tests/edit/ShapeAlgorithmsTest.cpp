@@ -16,20 +16,21 @@ namespace {
 
 using Points = std::vector<TPoint>;
 
-constexpr uint32_t BG = kDefaultBackground;
-constexpr uint32_t RED = 0x0000FF;
-constexpr uint32_t BLUE = 0xFF0000;
+constexpr TColor32 BG = kDefaultBackground;
+constexpr TCellValue EMPTY = TCellValue::emptyCell(BG);
+constexpr TColorKey RED{0x0000FF};
+constexpr TColorKey BLUE{0xFF0000};
 
 // A chart drawn as text: '.' empty, 'r' red, 'b' blue.
 TLayer chart(std::initializer_list<const char*> rows)
 {
     const int h = int(rows.size());
     const int w = int(strlen(*rows.begin()));
-    TLayer layer(w, h, BG);
+    TLayer layer(w, h, EMPTY);
     int y = 0;
     for (const char* row : rows) {
         for (int x = 0; x < w; ++x)
-            layer.setPixel(x, y, row[x] == 'r' ? RED : row[x] == 'b' ? BLUE : BG);
+            layer.setPixel(x, y, row[x] == 'r' ? TCellValue(RED) : row[x] == 'b' ? TCellValue(BLUE) : EMPTY);
         ++y;
     }
     return layer;
@@ -159,7 +160,7 @@ TEST(ShapeAlgorithms, Rectangles)
 
 TEST(ShapeAlgorithms, Circles)
 {
-    const TLayer layer(10, 10, BG);
+    const TLayer layer(10, 10, EMPTY);
     const TCellView view{layer, BG};
     struct Case {
         TPoint from, to;
@@ -184,8 +185,8 @@ TEST(ShapeAlgorithms, Circles)
 
 TEST(ShapeAlgorithms, CircleAtTheChartBorder)
 {
-    const TLayer small(10, 10, BG);
-    const TLayer big(30, 30, BG);
+    const TLayer small(10, 10, EMPTY);
+    const TLayer big(30, 30, EMPTY);
 
     // centre outside: the visible arc stays, nothing is filled
     const TPointList arc = DrawCircle({-3, 5}, {0, 5}, 1, fillFull, {small, BG});
@@ -215,14 +216,14 @@ TEST(ShapeAlgorithms, FillAreaTakesTheCellBelowNext)
 
 TEST(ShapeAlgorithms, FloodFill)
 {
-    const TLayer empty(3, 2, BG);
+    const TLayer empty(3, 2, EMPTY);
     EXPECT_EQ(floodFillCells({empty, BG}, {0, 0}, RED), (Points{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {2, 0}, {2, 1}}));
 
     const TLayer layer = chart({"rb.", "br.", "rrr"});
     const TCellView view{layer, BG};
     struct Case {
         TPoint start;
-        uint32_t draw;
+        TColorKey draw;
         Points expected;
     };
     const Case cases[] = {
@@ -240,7 +241,7 @@ TEST(ShapeAlgorithms, ReplaceColourRowByRow)
 {
     const TLayer layer = chart({"..r", "rr."});
     EXPECT_EQ(replaceColorCells({layer, BG}, RED), (Points{{2, 0}, {0, 1}, {1, 1}}));
-    EXPECT_EQ(replaceColorCells({layer, BG}, BG), (Points{{0, 0}, {1, 0}, {2, 1}}));
+    EXPECT_EQ(replaceColorCells({layer, BG}, EMPTY), (Points{{0, 0}, {1, 0}, {2, 1}}));
 }
 
 TEST(ShapeAlgorithms, OutlineBackStitches)
@@ -249,8 +250,8 @@ TEST(ShapeAlgorithms, OutlineBackStitches)
     auto outline = [](const TLayer& layer, TPoint start) {
         const TCellView view{layer, BG};
         S out;
-        for (const TBackStitch& s : outlineBackStitches(outlineRegion(view, start), view, int32_t(BLUE))) {
-            EXPECT_EQ(s.Color, int32_t(BLUE));
+        for (const TBackStitch& s : outlineBackStitches(outlineRegion(view, start), view, BLUE)) {
+            EXPECT_EQ(s.Color, BLUE);
             out.push_back({s.FromPoint, s.ToPoint});
         }
         return out;
@@ -319,7 +320,7 @@ TEST(ShapeAlgorithms, OutlineBorder)
 
 TEST(ShapeAlgorithms, LargeRegionsAreCollectedInLinearTime)
 {
-    const TLayer layer(2000, 2000, BG);
+    const TLayer layer(2000, 2000, EMPTY);
     const TCellView view{layer, BG};
     EXPECT_EQ(floodFillCells(view, {1000, 1000}, RED).size(), 4000000u);
     EXPECT_EQ(outlineRegion(view, {1000, 1000}).size(), 4000000u);

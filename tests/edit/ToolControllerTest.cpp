@@ -38,7 +38,7 @@ struct TChartState {
     std::vector<TRhode> rhodes;
     std::vector<std::pair<TColorKey, TColorInfo>> colors;
     std::vector<bool> symbolsTaken;
-    uint32_t background = 0;
+    TColor32 background;
     int usedColors = 0;
     bool operator==(const TChartState&) const = default;
 };
@@ -53,15 +53,15 @@ struct Tools : ::testing::Test {
     TPattern& p() { return f.pattern(); }
     TActions& history() { return *f.ws->Actions; }
     TEditor ed() { return TEditor(*f.ws); }
-    uint32_t bg() { return st().BackGroundColor; }
-    uint32_t cell(int x, int y) { return p().FinalBitmap.pixel(x, y); }
-    uint32_t quarter(int x, int y) { return p().QBitmap.pixel(x, y); }
+    TCellValue bg() { return TCellValue::emptyCell(st().BackGroundColor); }
+    TCellValue cell(int x, int y) { return p().FinalBitmap.pixel(x, y); }
+    TCellValue quarter(int x, int y) { return p().QBitmap.pixel(x, y); }
     TColorKey color(int order)
     {
         for (const auto& [k, info] : st().Colors)
             if (info.orderID == order)
                 return k;
-        return 0;
+        return TColorKey(0);
     }
     const TColorInfo& info(int order) { return st().Colors.at(color(order)); }
 
@@ -86,7 +86,7 @@ struct Tools : ::testing::Test {
     void clickCell(TPoint c) { clickAt(cellPx(c)); }
     void clickNode(TPoint n) { clickAt(nodePx(n)); }
 
-    TCells cellsOf(uint32_t c)
+    TCells cellsOf(TCellValue c)
     {
         TCells out;
         for (int y = 0; y < p().height(); ++y)
@@ -95,7 +95,7 @@ struct Tools : ::testing::Test {
                     out.insert({x, y});
         return out;
     }
-    TCells quartersOf(uint32_t c)
+    TCells quartersOf(TCellValue c)
     {
         TCells out;
         for (int y = 0; y < p().QBitmap.height(); ++y)
@@ -125,7 +125,7 @@ struct Tools : ::testing::Test {
                 rhodes,
                 {st().Colors.begin(), st().Colors.end()},
                 st().chars->CharsUsed,
-                bg(),
+                st().BackGroundColor,
                 st().usedColors()};
     }
     // Symbols handed out by first use may differ after a different order of
@@ -558,21 +558,21 @@ TEST_F(Tools, ReplaceColourTakesTheBackStitchNearTheClick)
         f.newChart(10, 8);
         ed().updatePixel(0, 0, color(4), false);
         ed().updatePixel(9, 7, color(4), false);
-        ed().backStitchesAdd({{c.stitchX, 0}, {c.stitchX, 16}, int32_t(color(4)), 0}, false);
-        ed().backStitchesAdd({{0, 0}, {2, 0}, int32_t(color(1)), 1}, false);
+        ed().backStitchesAdd({{c.stitchX, 0}, {c.stitchX, 16}, color(4), 0}, false);
+        ed().backStitchesAdd({{0, 0}, {2, 0}, color(1), 1}, false);
         const TChartState before = state();
         g.backStitchesVisible = c.visible;
         tool(modReplaceColor, 2);
         clickCell({3, 3});
         if (c.replaced == 4) {
             EXPECT_EQ(cellsOf(color(2)), (TCells{{0, 0}, {9, 7}})) << c.stitchX;
-            EXPECT_EQ(uint32_t(p().BackStitches[0].Color), color(2));
+            EXPECT_EQ(p().BackStitches[0].Color, color(2));
             EXPECT_EQ(cell(3, 3), bg());
         } else {
             EXPECT_EQ(cellsOf(color(2)).size(), 78u) << c.stitchX; // every empty cell
-            EXPECT_EQ(uint32_t(p().BackStitches[0].Color), color(4));
+            EXPECT_EQ(p().BackStitches[0].Color, color(4));
         }
-        EXPECT_EQ(uint32_t(p().BackStitches[1].Color), color(1));
+        EXPECT_EQ(p().BackStitches[1].Color, color(1));
         history().Undo();
         expectSameChart(before, state(), true, "undo");
     }
@@ -583,7 +583,7 @@ TEST_F(Tools, ReplaceColourTakesTheBackStitchNearTheClick)
 TEST_F(Tools, EraserPressTakesOnlyTheKnotAndDragsTakeNone)
 {
     for (int i = 0; i < 3; ++i)
-        ed().frenchKnotAdd({{4 + 4 * i, 4}, int32_t(color(i)), i}, false);
+        ed().frenchKnotAdd({{4 + 4 * i, 4}, color(i), i}, false);
     const auto knots = p().frenchKnotes;
     tool(modErase, 0, 2);
     clickAt({38, 20}); // the knot at pixel (40, 20) is 2 right: outside the box
@@ -606,8 +606,8 @@ TEST_F(Tools, EraserPressTakesOnlyTheKnotAndDragsTakeNone)
 
 TEST_F(Tools, EraserTakesTheTopmostBackStitchPerPressAndMoreWhileDragging)
 {
-    ed().backStitchesAdd({{0, 4}, {8, 4}, int32_t(color(0)), 0}, false);
-    ed().backStitchesAdd({{4, 0}, {4, 8}, int32_t(color(1)), 1}, false);
+    ed().backStitchesAdd({{0, 4}, {8, 4}, color(0), 0}, false);
+    ed().backStitchesAdd({{4, 0}, {4, 8}, color(1), 1}, false);
     ed().updatePixel(2, 2, color(3), false);
     const TChartState before = state();
     tool(modErase, 0);
@@ -620,7 +620,7 @@ TEST_F(Tools, EraserTakesTheTopmostBackStitchPerPressAndMoreWhileDragging)
     g.backStitchesVisible = true;
     clickAt({20, 20}); // where the two cross: the one placed last
     ASSERT_EQ(p().BackStitches.size(), 1u);
-    EXPECT_EQ(uint32_t(p().BackStitches[0].Color), color(0));
+    EXPECT_EQ(p().BackStitches[0].Color, color(0));
     history().Undo();
     expectSameChart(before, state(), true, "undo press");
 
@@ -675,8 +675,8 @@ TEST_F(Tools, BackStitchChain)
     EXPECT_FALSE(tc.backStitchStarted());
     EXPECT_TRUE(tc.previewSegments().empty());
     ASSERT_EQ(p().BackStitches.size(), 2u);
-    EXPECT_EQ(p().BackStitches[0], (TBackStitch{{2, 2}, {6, 2}, int32_t(color(2)), 0}));
-    EXPECT_EQ(p().BackStitches[1], (TBackStitch{{6, 2}, {6, 6}, int32_t(color(2)), 1}));
+    EXPECT_EQ(p().BackStitches[0], (TBackStitch{{2, 2}, {6, 2}, color(2), 0}));
+    EXPECT_EQ(p().BackStitches[1], (TBackStitch{{6, 2}, {6, 6}, color(2), 1}));
     EXPECT_EQ(info(2).backStitchesCount, 8);
     history().Undo();
     ASSERT_EQ(p().BackStitches.size(), 1u);
@@ -704,7 +704,7 @@ TEST_F(Tools, KnotsFromCornerToCorner)
     clickNode({21, 0});
     clickNode({0, 17});
     ASSERT_EQ(p().frenchKnotes.size(), 1u);
-    EXPECT_EQ(p().frenchKnotes[0], (TFrenchKnot{{20, 16}, int32_t(color(3)), 0}));
+    EXPECT_EQ(p().frenchKnotes[0], (TFrenchKnot{{20, 16}, color(3), 0}));
     EXPECT_EQ(info(3).colorCount, 5);
     EXPECT_EQ(info(3).backStitchesCount, 0);
     clickNode({0, 0});
@@ -725,17 +725,17 @@ TEST_F(Tools, RhodesStitchLandsWithItsCentreOnTheNode)
     shape.height = 4;
     shape.name = QStringLiteral("Star");
     shape.original = true;
-    shape.stitches = {{{0, 0}, {8, 8}, 0, 0}, {{8, 0}, {0, 8}, 0, 0}};
+    shape.stitches = {{{0, 0}, {8, 8}, {}, 0}, {{8, 0}, {0, 8}, {}, 0}};
     f.ws->selectedRhode = shape;
     moveTo(nodePx({10, 10}));
     const std::vector<TBackStitch> preview = tc.previewSegments();
     clickNode({10, 10});
     ASSERT_EQ(p().Rhodes.size(), 1u);
     const TRhode& r = p().Rhodes[0];
-    const std::vector<TBackStitch> moved{{{6, 6}, {14, 14}, 0, 0}, {{14, 6}, {6, 14}, 0, 0}};
+    const std::vector<TBackStitch> moved{{{6, 6}, {14, 14}, {}, 0}, {{14, 6}, {6, 14}, {}, 0}};
     EXPECT_EQ(r.stitches, moved);
     EXPECT_EQ(preview, moved);
-    EXPECT_EQ(uint32_t(r.color), color(4));
+    EXPECT_EQ(r.color, color(4));
     EXPECT_EQ(r.index, 0);
     EXPECT_EQ(r.width, 0);
     EXPECT_TRUE(r.name.isEmpty());
@@ -766,6 +766,24 @@ TEST_F(Tools, PipetteNeverPicksBackgroundOrOutside)
     moveTo(cellPx({1, 1})); // released: moving picks nothing
     EXPECT_EQ(st().drawcolor(), color(6));
     EXPECT_EQ(history().count(), 0);
+}
+
+TEST_F(Tools, StatusBarNamesOnlyCellsOfTheChart)
+{
+    std::vector<QString> status;
+    QObject::connect(&tc, &TToolController::statusPosition, [&](const QString& s) { status.push_back(s); });
+    tc.SetMode(modDraw);
+    const struct {
+        TPoint cell;
+        const char* shown;
+    } cases[] = {
+        {{0, 0}, "X: 1  Y: 1"}, {{9, 7}, "X: 10  Y: 8"}, {{10, 3}, ""}, {{4, 8}, ""}, {{14, 12}, ""}, {{2, 3}, "X: 3  Y: 4"},
+    };
+    for (const auto& c : cases) {
+        moveTo({c.cell.x * kCell + 2, c.cell.y * kCell + 2});
+        ASSERT_FALSE(status.empty());
+        EXPECT_EQ(status.back(), QString::fromLatin1(c.shown)) << c.cell.x << "," << c.cell.y;
+    }
 }
 
 TEST_F(Tools, PanToolsScrollSoTheGrabbedCellFollows)
@@ -999,7 +1017,7 @@ TEST_F(Tools, NoSymbolLeftShowsTheMessageAndChangesNothing)
          }},
     };
     TRhode shape;
-    shape.stitches = {{{0, 0}, {2, 2}, 0, 0}};
+    shape.stitches = {{{0, 0}, {2, 2}, {}, 0}};
     for (const TCase& c : cases) {
         useDynamicSymbols(10, 8);
         f.ws->selectedRhode = shape;
@@ -1042,7 +1060,7 @@ TEST_P(RandomToolUse, UsageStaysExactAndUndoRedoRestoreEveryState)
     TRhode shape;
     shape.width = 2;
     shape.height = 2;
-    shape.stitches = {{{0, 0}, {4, 4}, 0, 0}, {{4, 0}, {0, 4}, 0, 0}, {{2, 0}, {2, 4}, 0, 0}};
+    shape.stitches = {{{0, 0}, {4, 4}, {}, 0}, {{4, 0}, {0, 4}, {}, 0}, {{2, 0}, {2, 4}, {}, 0}};
     f.ws->selectedRhode = shape;
     const TChartState initial = state();
 
@@ -1171,17 +1189,17 @@ TEST_P(RandomToolUse, UsageStaysExactAndUndoRedoRestoreEveryState)
         }
         case 19: {
             // A new background: empty cells and quarters take the new marker.
-            const uint32_t old = bg(), now = old == kDefaultBackground ? 0xFFF0E0D0u : kDefaultBackground;
+            const TColor32 old = st().BackGroundColor, now = old == kDefaultBackground ? TColor32(0xFFF0E0D0u) : kDefaultBackground;
             std::vector<TPoint> cells, quarters;
             for (int y = 0; y < p().QBitmap.height(); ++y)
                 for (int x = 0; x < p().QBitmap.width(); ++x) {
-                    if (p().FinalBitmap.contains(x, y) && cell(x, y) == old) {
+                    if (p().FinalBitmap.contains(x, y) && cell(x, y).isEmpty(old)) {
                         cells.push_back({x, y});
-                        p().FinalBitmap.setPixel(x, y, now);
+                        p().FinalBitmap.setPixel(x, y, emptyCellOf(now));
                     }
-                    if (quarter(x, y) == old) {
+                    if (quarter(x, y).isEmpty(old)) {
                         quarters.push_back({x, y});
-                        p().QBitmap.setPixel(x, y, now);
+                        p().QBitmap.setPixel(x, y, emptyCellOf(now));
                     }
                 }
             history().actionChangebackgroundColor(cells, quarters, old, now);

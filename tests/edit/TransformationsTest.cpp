@@ -22,15 +22,15 @@ struct Transformations : ::testing::Test {
 
     TStitch& st() { return f.st(); }
     TPattern& p() { return f.pattern(); }
-    uint32_t bg() { return st().BackGroundColor; }
+    TCellValue bg() { return TCellValue::emptyCell(st().BackGroundColor); }
     TColorKey color(int order)
     {
         for (const auto& [k, info] : st().Colors)
             if (info.orderID == order)
                 return k;
-        return 0;
+        return TColorKey(0);
     }
-    int32_t c(int order) { return int32_t(color(order)); }
+    TColorKey c(int order) { return color(order); }
     TRhode rhode(std::vector<TBackStitch> segments)
     {
         TRhode r;
@@ -79,7 +79,7 @@ TEST_F(Transformations, InsertMovesWhatLiesAtOrBehindTheLine)
     for (TInsertType type : {itColumn, itRow}) {
         SCOPED_TRACE(type == itColumn ? "columns" : "rows");
         f.newChart(10, 8);
-        auto seg = [&](const Seg& s, int32_t color) {
+        auto seg = [&](const Seg& s, TColorKey color) {
             return TBackStitch{at(type, s.a1, s.b1), at(type, s.a2, s.b2), color, 0};
         };
         const TPoint cellA = at(type, 2, 1), cellB = at(type, 3, 1), quarterC = at(type, 5, 2),
@@ -95,7 +95,7 @@ TEST_F(Transformations, InsertMovesWhatLiesAtOrBehindTheLine)
         for (const auto& r : rhodes) {
             std::vector<TBackStitch> segments;
             for (const Seg& s : r.before)
-                segments.push_back(seg(s, 0));
+                segments.push_back(seg(s, TColorKey(0)));
             ed.RhodeAdd(rhode(segments), false);
         }
         const TChartSnapshot before = chartSnapshot(*f.ws);
@@ -117,7 +117,7 @@ TEST_F(Transformations, InsertMovesWhatLiesAtOrBehindTheLine)
             EXPECT_EQ(p().frenchKnotes[i].Center, at(type, knots[i].after, 3)) << "knot " << i;
         for (size_t i = 0; i < std::size(rhodes); ++i)
             for (size_t s = 0; s < rhodes[i].after.size(); ++s)
-                EXPECT_EQ(p().Rhodes[i].stitches[s], seg(rhodes[i].after[s], 0)) << "Rhodes " << i << "." << s;
+                EXPECT_EQ(p().Rhodes[i].stitches[s], seg(rhodes[i].after[s], TColorKey(0))) << "Rhodes " << i << "." << s;
         expectUsageMatchesRecount(*f.ws); // stretched threads are longer
         const TChartSnapshot after = chartSnapshot(*f.ws);
 
@@ -136,11 +136,11 @@ TEST_F(Transformations, InsertAtTheEdgesAndOutsideTheChart)
         int width, height, history;
         TBackStitch stitch; // (0, 0)-(20, 0) across the whole chart afterwards
     } cases[] = {
-        {itColumn, 10, 2, 12, 8, 1, {{0, 0}, {20, 0}, 0, 0}}, // at the right edge nothing moves
-        {itColumn, 0, 2, 12, 8, 1, {{4, 0}, {24, 0}, 0, 0}},  // before everything all moves
-        {itRow, 8, 1, 10, 9, 1, {{0, 0}, {20, 0}, 0, 0}},     {itRow, 0, 1, 10, 9, 1, {{0, 2}, {20, 2}, 0, 0}},
-        {itColumn, 11, 2, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}}, // beside the chart: nothing
-        {itColumn, -1, 2, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}}, {itRow, 2, 0, 10, 8, 0, {{0, 0}, {20, 0}, 0, 0}},
+        {itColumn, 10, 2, 12, 8, 1, {{0, 0}, {20, 0}, {}, 0}}, // at the right edge nothing moves
+        {itColumn, 0, 2, 12, 8, 1, {{4, 0}, {24, 0}, {}, 0}},  // before everything all moves
+        {itRow, 8, 1, 10, 9, 1, {{0, 0}, {20, 0}, {}, 0}},     {itRow, 0, 1, 10, 9, 1, {{0, 2}, {20, 2}, {}, 0}},
+        {itColumn, 11, 2, 10, 8, 0, {{0, 0}, {20, 0}, {}, 0}}, // beside the chart: nothing
+        {itColumn, -1, 2, 10, 8, 0, {{0, 0}, {20, 0}, {}, 0}}, {itRow, 2, 0, 10, 8, 0, {{0, 0}, {20, 0}, {}, 0}},
     };
     for (const auto& tc : cases) {
         f.newChart(10, 8);
@@ -204,8 +204,8 @@ TEST_F(Transformations, SizeChangeRemovesWhatFallsOutsideAndUndoBringsItBack)
         for (const TFrenchKnot& k : knots)
             ed.frenchKnotAdd(k, false);
         const std::vector<TRhode> rhodes
-            = {rhode({{{18, 18}, {20, 20}, 0, 0}}), rhode({{{2, 2}, {4, 4}, 0, 0}, {{4, 2}, {2, 30}, 0, 0}}),
-               rhode({{{0, 0}, {2, 2}, 0, 0}})};
+            = {rhode({{{18, 18}, {20, 20}, {}, 0}}), rhode({{{2, 2}, {4, 4}, {}, 0}, {{4, 2}, {2, 30}, {}, 0}}),
+               rhode({{{0, 0}, {2, 2}, {}, 0}})};
         for (const TRhode& r : rhodes)
             ed.RhodeAdd(r, false);
         const TChartSnapshot before = chartSnapshot(*f.ws);

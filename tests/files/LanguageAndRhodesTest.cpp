@@ -84,7 +84,7 @@ TEST(RhodesLibrary, SaveLoadAppendsAndKeepsEverything)
     shapes[0].width = 2;
     shapes[0].height = 3;
     shapes[0].original = true;
-    shapes[0].stitches = {{{0, 0}, {4, 4}, 0, 0}, {{4, 0}, {0, 4}, 0, 0}};
+    shapes[0].stitches = {{{0, 0}, {4, 4}, {}, 0}, {{4, 0}, {0, 4}, {}, 0}};
     shapes[1].name = QStringLiteral("Empty");
     saveRhodes(shapes, file);
 

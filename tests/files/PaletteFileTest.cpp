@@ -71,7 +71,7 @@ TEST_F(PaletteFiles, LinesBecomeColoursByTheRules)
     EXPECT_EQ(loadPalette(st, path, warn), QStringLiteral("Series A v6.2"));
     const TPalette& p = st.ColorPalettes.at(QStringLiteral("Series A v6.2"));
     ASSERT_EQ(p.size(), 3u);
-    const TColorInfo& blue = p.at(0x00E6D2C8);
+    const TColorInfo& blue = p.at(TColorKey(0x00E6D2C8));
     EXPECT_EQ(blue.colorName, QStringLiteral("Light Blue"));
     EXPECT_EQ(blue.colorID, QStringLiteral("3747"));
     EXPECT_EQ(blue.orderID, 0);
@@ -201,11 +201,11 @@ TEST_F(PaletteFiles, CmykTable)
           "YValue=100\r\nKValue=0\r\n[COLOR2]\r\nRGB=$000010\r\nKValue=100\r\n");
     loadCMYK(st);
     ASSERT_EQ(st.CMYK.size(), 2u);
-    const TCMYK& orange = st.CMYK.at(0xFFFF8000);
+    const TCMYK& orange = st.CMYK.at(TColor32(0xFFFF8000));
     EXPECT_EQ(orange.M, 50);
     EXPECT_EQ(orange.Y, 100);
     EXPECT_EQ(TColorKey(orange.RGBColor), makeColorKey(255, 128, 0));
-    EXPECT_EQ(st.CMYK.at(0xFF000010).RGBColor, 0);
+    EXPECT_EQ(st.CMYK.at(TColor32(0xFF000010)).RGBColor, TColorKey(0));
 
     write(QStringLiteral("CMYK.ini"), "[main]\r\ncount=2\r\n[color1]\r\nrgb=$FF8000\r\n[color2]\r\nrgb=$FF8000\r\n");
     EXPECT_THROW(loadCMYK(st), EFileError);

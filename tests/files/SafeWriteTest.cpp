@@ -1,3 +1,4 @@
+#include "core/ColorMath.h"
 #include "core/Errors.h"
 #include "core/SafeFile.h"
 #include "core/SettingsStore.h"
@@ -147,7 +148,7 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
              for (TRhode& r : shapes) {
                  r.name = QStringLiteral("Star");
                  r.width = r.height = 2;
-                 r.stitches = {{{0, 0}, {4, 4}, 0, 0}, {{4, 0}, {0, 4}, 0, 0}};
+                 r.stitches = {{{0, 0}, {4, 4}, {}, 0}, {{4, 0}, {0, 4}, {}, 0}};
              }
              saveRhodes(shapes, d + "/rhodes.xml");
          }},
@@ -163,6 +164,16 @@ TEST_F(SafeWrite, EveryWriterKeepsThePreviousFileWhenTheDiskIsFull)
              for (int i = 0; i < 100; ++i)
                  ini.writeInteger(QStringLiteral("Colours"), QStringLiteral("Colour%1").arg(i), i);
              ini.save(d + "/CMYK.ini");
+         }},
+        {"CMYK adjustments",
+         512,
+         {"cmyk.ini"},
+         [](const QString& d) {
+             TStitch adjusted;
+             adjusted.PalettesPath = d + "/";
+             for (int i = 0; i < 40; ++i)
+                 adjusted.CMYK.add(makeColor32(uint8_t(i), 0, 0), makeCMYK(uint8_t(i), 0, 0, 0));
+             saveCMYK(adjusted);
          }},
         // An update of an installed data file the user has not touched.
         {"set-up of the user's data",

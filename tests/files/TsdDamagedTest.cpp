@@ -60,7 +60,7 @@ TColorKey colorAt(TStitch& st, int orderID)
     for (const auto& [key, info] : st.Colors)
         if (info.orderID == orderID)
             return key;
-    return 0;
+    return TColorKey(0);
 }
 
 // A 6 x 5 chart with something in every block.
@@ -74,12 +74,12 @@ QByteArray smallChart(TWorkspaceFixture& f)
             if ((x + y) % 2)
                 p.FinalBitmap.setPixel(x, y, colorAt(st, x));
     p.QBitmap.setPixel(1, 0, colorAt(st, 2));
-    p.BackStitches.push_back({{0, 0}, {2, 4}, int32_t(colorAt(st, 3)), 0});
-    p.BackStitches.push_back({{4, 4}, {6, 4}, int32_t(colorAt(st, 4)), 0});
-    p.frenchKnotes.push_back({{3, 3}, int32_t(colorAt(st, 5)), 0});
+    p.BackStitches.push_back({{0, 0}, {2, 4}, colorAt(st, 3), 0});
+    p.BackStitches.push_back({{4, 4}, {6, 4}, colorAt(st, 4), 0});
+    p.frenchKnotes.push_back({{3, 3}, colorAt(st, 5), 0});
     TRhode r;
     r.width = r.height = 2;
-    r.color = int32_t(colorAt(st, 6));
+    r.color = colorAt(st, 6);
     r.stitches = {{{4, 4}, {8, 8}, r.color, 0}, {{8, 4}, {4, 8}, r.color, 0}};
     p.Rhodes.push_back(r);
     st.Title = QStringLiteral("Tulips");

@@ -1,5 +1,7 @@
 #include "core/ColorUsage.h"
 #include "core/Errors.h"
+#include "core/SafeFile.h"
+#include "edit/Actions.h"
 #include "files/ByteStream.h"
 #include "session/FileCommands.h"
 #include "files/TsdFile.h"
@@ -29,13 +31,13 @@ void fillChart(TWorkspaceFixture& f)
     p.QBitmap.setPixel(0, 0, colorByOrder(st, 7));
     p.QBitmap.setPixel(1, 1, colorByOrder(st, 7));
     p.QBitmap.setPixel(19, 15, colorByOrder(st, 8));
-    p.BackStitches.push_back({{0, 0}, {3, 4}, int32_t(colorByOrder(st, 9)), 0});
-    p.BackStitches.push_back({{5, 5}, {6, 6}, int32_t(colorByOrder(st, 1)), 0});
-    p.frenchKnotes.push_back({{3, 3}, int32_t(colorByOrder(st, 10)), 0});
+    p.BackStitches.push_back({{0, 0}, {3, 4}, colorByOrder(st, 9), 0});
+    p.BackStitches.push_back({{5, 5}, {6, 6}, colorByOrder(st, 1), 0});
+    p.frenchKnotes.push_back({{3, 3}, colorByOrder(st, 10), 0});
     TRhode r;
     r.width = 2;
     r.height = 2;
-    r.color = int32_t(colorByOrder(st, 11));
+    r.color = colorByOrder(st, 11);
     r.stitches = {{{4, 4}, {6, 6}, r.color, 0}, {{6, 4}, {4, 6}, r.color, 0}};
     p.Rhodes.push_back(r);
     st.Title = QStringLiteral("Rose garden – été");
@@ -141,8 +143,8 @@ TEST(ChartFile, AreaSaveWritesTheCutOutAndShiftsStitches)
     ASSERT_EQ(t.QuarterStitchesPixels.size(), 24u);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
-            const uint32_t v = f.pattern().FinalBitmap.pixel(4 + x, 5 + y);
-            const int expected = v == kDefaultBackground ? -1 : f.st().Colors.at(v).Ord;
+            const TCellValue v = f.pattern().FinalBitmap.pixel(4 + x, 5 + y);
+            const int expected = v.isEmpty(kDefaultBackground) ? -1 : f.st().Colors.at(v.key()).Ord;
             EXPECT_EQ(t.Pixels[size_t(y * 3 + x)], expected);
         }
     // Every stitch is written, moved by (-8, -10).
@@ -175,7 +177,7 @@ TEST(ChartFile, AreaSaveLeavesOutStitchesNoFileCanCarry)
         TWorkspaceFixture f;
         fillChart(f);
         TPattern& p = f.pattern();
-        const int32_t color = p.BackStitches[0].Color;
+        const TColorKey color = p.BackStitches[0].Color;
         p.BackStitches.push_back({{2, 2}, c.point, color, 0});
         p.frenchKnotes.push_back({c.point, color, 0});
         TRhode far = p.Rhodes[0];
@@ -227,11 +229,11 @@ TEST(ChartFile, LongColourTableKeepsTheColoursTheChartUses)
     TPattern& p = f.pattern();
     addColours(st, 40000);
     p.FinalBitmap.setPixel(0, 0, colorByOrder(st, 0));
-    p.FinalBitmap.setPixel(1, 0, 0x100000 + 32747); // the last colour indices can name
-    p.FinalBitmap.setPixel(2, 0, 0x100000 + 32748);
-    p.FinalBitmap.setPixel(3, 1, 0x100000 + 39999);
-    p.QBitmap.setPixel(5, 2, 0x100000 + 35000);
-    p.BackStitches.push_back({{0, 0}, {2, 2}, int32_t(0x100000 + 36000), 0});
+    p.FinalBitmap.setPixel(1, 0, TColorKey(0x100000 + 32747)); // the last colour indices can name
+    p.FinalBitmap.setPixel(2, 0, TColorKey(0x100000 + 32748));
+    p.FinalBitmap.setPixel(3, 1, TColorKey(0x100000 + 39999));
+    p.QBitmap.setPixel(5, 2, TColorKey(0x100000 + 35000));
+    p.BackStitches.push_back({{0, 0}, {2, 2}, TColorKey(0x100000 + 36000), 0});
     const QString file = f.path(QStringLiteral("many.tsdp"));
     SaveTSD(st, p, file);
 
@@ -241,11 +243,11 @@ TEST(ChartFile, LongColourTableKeepsTheColoursTheChartUses)
     auto sameColours = [&](const TLayer& layer, const std::vector<int16_t>& indices) {
         ASSERT_EQ(indices.size(), layer.values().size());
         for (size_t i = 0; i < indices.size(); ++i) {
-            const uint32_t v = layer.values()[i];
-            if (v == st.BackGroundColor)
+            const TCellValue v = layer.values()[i];
+            if (v.isEmpty(st.BackGroundColor))
                 EXPECT_EQ(indices[i], -1) << i;
             else if (const TColorInfo* c = t.Colors.find(indices[i]))
-                EXPECT_EQ(c->matchColor, v) << i;
+                EXPECT_EQ(c->matchColor, v.key()) << i;
             else
                 ADD_FAILURE() << "cell " << i << " has index " << indices[i] << ", which names no colour";
         }
@@ -254,7 +256,7 @@ TEST(ChartFile, LongColourTableKeepsTheColoursTheChartUses)
     sameColours(p.QBitmap, t.QuarterStitchesPixels);
     bool threadColour = false;
     for (const auto& [index, info] : t.Colors)
-        threadColour = threadColour || info.matchColor == 0x100000u + 36000;
+        threadColour = threadColour || info.matchColor == TColorKey(0x100000u + 36000);
     EXPECT_TRUE(threadColour);
 
     TWorkspaceFixture g;
@@ -262,7 +264,7 @@ TEST(ChartFile, LongColourTableKeepsTheColoursTheChartUses)
     OpenFile(*g.ws, file);
     EXPECT_EQ(g.pattern().FinalBitmap, p.FinalBitmap);
     EXPECT_EQ(g.pattern().QBitmap, p.QBitmap);
-    EXPECT_TRUE(g.st().Colors.contains(0x100000 + 36000));
+    EXPECT_TRUE(g.st().Colors.contains(TColorKey(0x100000 + 36000)));
 }
 
 // A chart whose cells use more colours than indices can name is refused, and
@@ -275,7 +277,7 @@ TEST(ChartFile, ChartUsingMoreColoursThanAFileCanNameIsNotSaved)
     TPattern& p = f.pattern();
     addColours(st, 40000);
     for (int i = 0; i < 40000; ++i)
-        p.FinalBitmap.setPixel(i % 200, i / 200, 0x100000 + i);
+        p.FinalBitmap.setPixel(i % 200, i / 200, TColorKey(0x100000 + i));
     const QString file = f.path(QStringLiteral("rainbow.tsdp"));
     writeFileAtomically(file, "old");
     try {
@@ -475,7 +477,7 @@ TEST(ChartFile, OldColourBlockHasNumericIdentifiers)
     ASSERT_EQ(t.Colors.size(), 2u);
     EXPECT_EQ(t.Colors.at(0).colorID, QStringLiteral("321"));
     EXPECT_EQ(t.Colors.at(1).colorName, QStringLiteral("Green"));
-    EXPECT_EQ(t.Colors.at(1).matchColor, 0x00FF00u);
+    EXPECT_EQ(t.Colors.at(1).matchColor, TColorKey(0x00FF00u));
 }
 
 TEST(ChartFile, LoadingAnOldFileBuildsTheCurrentChart)
@@ -492,13 +494,13 @@ TEST(ChartFile, LoadingAnOldFileBuildsTheCurrentChart)
     OpenFile(*f.ws, file);
     TStitch& st = f.st();
     TPattern& p = f.pattern();
-    EXPECT_EQ(p.FinalBitmap.pixel(0, 0), 0u); // unknown index leaves 0
-    EXPECT_EQ(p.FinalBitmap.pixel(1, 0), 0x00FF00u);
-    EXPECT_EQ(p.QBitmap.pixel(3, 0), 0x0000FFu);
-    EXPECT_EQ(p.QBitmap.pixel(0, 0), 0xFFF0F0F0u); // the file's background is the empty marker
-    EXPECT_EQ(st.BackGroundColor, 0xFFF0F0F0u);
-    EXPECT_EQ(st.Colors.at(0x0000FF).charID, 3); // first entry had a symbol: kept
-    EXPECT_EQ(st.Colors.at(0x0000FF).colorName, QStringLiteral("Red"));
+    EXPECT_EQ(p.FinalBitmap.pixel(0, 0), TColorKey(0u)); // unknown index leaves 0
+    EXPECT_EQ(p.FinalBitmap.pixel(1, 0), TColorKey(0x00FF00u));
+    EXPECT_EQ(p.QBitmap.pixel(3, 0), TColorKey(0x0000FFu));
+    EXPECT_EQ(p.QBitmap.pixel(0, 0), emptyCellOf(0xFFF0F0F0u)); // the file's background is the empty marker
+    EXPECT_EQ(st.BackGroundColor, TColor32(0xFFF0F0F0u));
+    EXPECT_EQ(st.Colors.at(TColorKey(0x0000FF)).charID, 3); // first entry had a symbol: kept
+    EXPECT_EQ(st.Colors.at(TColorKey(0x0000FF)).colorName, QStringLiteral("Red"));
     ASSERT_EQ(p.BackStitches.size(), 1u);
     EXPECT_EQ(p.BackStitches[0].ToPoint, (TPoint{2, 2})); // doubled
     EXPECT_EQ(st.Title, QStringLiteral("Old title"));
@@ -524,8 +526,8 @@ TEST(ChartFile, DuplicateColourTakesTheEntryWithASymbol)
     const QString file = f.path(QStringLiteral("dup.tsdp"));
     writeFileAtomically(file, l.bytes());
     OpenFile(*f.ws, file);
-    EXPECT_EQ(f.st().Colors.at(0x0000FF).colorName, QStringLiteral("Second"));
-    EXPECT_EQ(f.st().Colors.at(0x0000FF).charID, 4);
+    EXPECT_EQ(f.st().Colors.at(TColorKey(0x0000FF)).colorName, QStringLiteral("Second"));
+    EXPECT_EQ(f.st().Colors.at(TColorKey(0x0000FF)).charID, 4);
 }
 
 TEST(ChartFile, SymbolSetsByName)
@@ -555,10 +557,49 @@ TEST(ChartFile, SymbolSetsByName)
     }
 }
 
-TEST(ChartFile, UnreadableFileIsReportedAndOpeningKeepsAnEmptyChart)
+// A file that cannot be opened is reported and leaves the open chart, its
+// name, its colours and its undo history as they were.
+TEST(ChartFile, FailedOpenChangesNothing)
 {
     TWorkspaceFixture f;
-    EXPECT_THROW(OpenFile(*f.ws, f.path(QStringLiteral("missing.tsdp"))), EFileError);
+    f.newChart(4, 3);
+    f.ws->Actions->actionLine({{1, 1}, {2, 1}}, colorByOrder(f.st(), 2));
+    const QString current = f.path(QStringLiteral("current.tsdp"));
+    f.st().SetFileName(current);
+
+    LegacyFile unknownSet = twoCellFile(7);
+    unknownSet.symbolSet = QStringLiteral("Nowhere");
+    QByteArray damaged = twoCellFile(7).bytes();
+    damaged.truncate(damaged.size() / 2);
+    const struct {
+        const char* name;
+        QByteArray bytes; // empty: no file
+        const char* says;
+    } cases[] = {
+        {"missing.tsdp", {}, "missing.tsdp"},
+        {"damaged.tsdp", damaged, "damaged"},
+        {"unknown-set.tsdp", unknownSet.bytes(), "Nowhere"},
+        {"legacy.vrn", QByteArray("VRN legacy chart"), "Varnod 1/2"},
+        {"picture.png", QByteArray("\x89PNG"), "is not a design file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = f.path(QString::fromLatin1(c.name));
+        if (!c.bytes.isEmpty())
+            writeFileAtomically(file, c.bytes);
+        const TChartSnapshot before = chartSnapshot(*f.ws);
+        const TStitch* state = f.ws->Stitch.get();
+        try {
+            OpenFile(*f.ws, file);
+            ADD_FAILURE() << "expected an error";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.message().toStdString();
+        }
+        EXPECT_EQ(f.ws->Stitch.get(), state) << "the application state was re-made";
+        EXPECT_TRUE(chartSnapshot(*f.ws) == before);
+        EXPECT_EQ(f.st().filename(), current);
+        EXPECT_TRUE(f.ws->Actions->canUndo());
+    }
 }
 
 // A colour the symbol set has no symbol for is named with its first cell, not

@@ -100,7 +100,7 @@ TEST_F(LegendDrawingTest, KeySwatchesInTheirColours)
     useColours(5);
     const TColorKey cmykOf2 = makeColorKey(10, 20, 30);
     TCMYK ink;
-    ink.RGBColor = int32_t(cmykOf2);
+    ink.RGBColor = cmykOf2;
     f.st().CMYK.add(Color32(color(2)), ink);
 
     const struct {
@@ -187,8 +187,9 @@ TEST_F(LegendDrawingTest, KeyInAPdfIsText)
                 << text.toStdString();
         }
         EXPECT_TRUE(text.contains(tessaro::tr("Number"))) << pos;
-        if (pos == pSeparate)
+        if (pos == pSeparate) {
             EXPECT_TRUE(text.contains(QStringLiteral("Sum: %1").arg(legend.totalSkeins()))) << text.toStdString();
+        }
     }
 }
 
@@ -216,21 +217,19 @@ TEST_F(LegendDrawingTest, StitchListInAPdf)
         PrintStitchList(ctx, list);
         target.finish();
     }
+    // pdftotext spaces words by their distance, so the lines are compared without blanks.
     QStringList lines = pdfText(file).split(QLatin1Char('\n'));
     for (QString& l : lines)
-        l = l.simplified();
+        l.remove(QRegularExpression(QStringLiteral("\\s")));
     lines.removeAll(QString());
     ASSERT_GE(lines.size(), 7) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("Stitch Steps List"));
-    EXPECT_EQ(lines[1], QStringLiteral("Row 1"));
-    const QString a = list[0].Symbol, b = list[1].Symbol;
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2 x ["))) << lines[2].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("] 1 / Colour 1"))) << lines[2].toStdString();
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("3 x ["))) << lines[3].toStdString();
-    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("] 2 / Colour 2"))) << lines[3].toStdString();
-    EXPECT_EQ(lines[4], QStringLiteral("2 x Background"));
-    EXPECT_EQ(lines[5], QStringLiteral("Row 2"));
-    EXPECT_EQ(lines[6], QStringLiteral("7 x Background"));
+    EXPECT_EQ(lines[0], QStringLiteral("StitchStepsList"));
+    EXPECT_EQ(lines[1], QStringLiteral("Row1"));
+    EXPECT_EQ(lines[2], QStringLiteral("2x[%1]1/Colour1").arg(list[0].Symbol)) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("3x[%1]2/Colour2").arg(list[1].Symbol)) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], QStringLiteral("2xBackground"));
+    EXPECT_EQ(lines[5], QStringLiteral("Row2"));
+    EXPECT_EQ(lines[6], QStringLiteral("7xBackground"));
 }
 
 // However long the list, it needs no more pages than the layout counted, margins
@@ -298,10 +297,11 @@ TEST_F(LegendDrawingTest, LabelsOnTheirSheets)
                 inColour += sheet.pixelColor(x, y) == c;
                 notWhite += sheet.pixelColor(x, y) != QColor(Qt::white);
             }
-        if (i < 6)
+        if (i < 6) {
             EXPECT_GT(inColour, r.width() * r.height() / 20) << "label " << i;
-        else
+        } else {
             EXPECT_EQ(notWhite, 0) << "label " << i;
+        }
     }
 }
 

@@ -168,17 +168,15 @@ TEST(Legend, KeyContinuesOverThePagesOfTheDictionary)
                     EXPECT_LE(e.box.left() + pv.keyWidthPx, pv.pagewidthReal) << at;
                     EXPECT_LE(e.box.top() + pv.keyHeightPx, pv.pageheightReal) << at;
                 }
-                if (!l.entries.empty())
+                if (!l.entries.empty()) {
                     EXPECT_EQ(l.entries.front().entry, legend.firstEntry(key)) << at;
+                }
             }
             EXPECT_GT(continuation, 0) << at << ": the key should need pages of its own";
             std::vector<int32_t> all(N);
             std::iota(all.begin(), all.end(), 0);
             EXPECT_EQ(seen, all) << at;
-            if (copies)
-                EXPECT_EQ(seenCopies, all) << at;
-            else
-                EXPECT_TRUE(seenCopies.empty()) << at;
+            EXPECT_EQ(seenCopies, copies ? all : std::vector<int32_t>()) << at;
         }
 }
 
@@ -240,8 +238,9 @@ TEST(Legend, SeparateLegendPagesTakeTheirEntriesFromTheDictionary)
         EXPECT_EQ(int32_t(l.headings.size()), page.keycols); // always written
         for (const TKeyPlacement& e : l.entries)
             seen.push_back(e.entry);
-        if (page.LastLegendPage)
+        if (page.LastLegendPage) {
             EXPECT_EQ(l.lastRow, (149 - page.keyFirst) % page.KeyRestart);
+        }
     }
     std::vector<int32_t> all(150);
     std::iota(all.begin(), all.end(), 0);

@@ -31,7 +31,7 @@ struct PatternPage : ::testing::Test {
     TWorkspaceFixture f;
     TEditor ed{*f.ws};
     TPreview pv;
-    TColorKey A = 0, B = 0;
+    TColorKey A{0}, B{0};
 
     PatternPage()
     {
@@ -203,10 +203,10 @@ TEST_F(PatternPage, BackstitchesMarkersKnotsAndGreyWithoutColours)
     pv.options().SymbolsEnabled = false;
     // A chain of two of colour A along the middle of row 1: one marker at its start;
     // then one of colour B continuing it: a second marker.
-    ed.backStitchesAdd({{1, 3}, {3, 3}, int32_t(A), 0}, false);
-    ed.backStitchesAdd({{3, 3}, {5, 3}, int32_t(A), 0}, false);
-    ed.backStitchesAdd({{5, 3}, {7, 3}, int32_t(B), 0}, false);
-    ed.frenchKnotAdd({{3, 5}, int32_t(A), 0}, false);
+    ed.backStitchesAdd({{1, 3}, {3, 3}, A, 0}, false);
+    ed.backStitchesAdd({{3, 3}, {5, 3}, A, 0}, false);
+    ed.backStitchesAdd({{5, 3}, {7, 3}, B, 0}, false);
+    ed.frenchKnotAdd({{3, 5}, A, 0}, false);
     const TMyPage page = firstPage();
     const QImage img = draw(page);
     const QPoint o = pv.cellOrigin(page);
@@ -261,7 +261,7 @@ TEST_F(PatternPage, CmykColoursReplaceTheirThreadColours)
     pv.options().SymbolsEnabled = false;
     const TColorKey print = makeColorKey(10, 200, 30);
     TCMYK entry;
-    entry.RGBColor = int32_t(print);
+    entry.RGBColor = print;
     f.ws->Stitch->CMYK.add(Color32(A), entry);
     const TMyPage page = firstPage();
     EXPECT_EQ(draw(page).pixel(cell(page, 0, 0) + QPoint(10, 10)), rgbOf(A)); // off: the thread colour
@@ -346,7 +346,7 @@ TEST_F(PatternPage, PdfKeepsSymbolsAsTextAndGridAsStrokes)
 {
     pv.options().SymbolsEnabled = true;
     pv.options().BackAsCircle = false;
-    ed.backStitchesAdd({{1, 3}, {5, 3}, int32_t(A), 0}, false);
+    ed.backStitchesAdd({{1, 3}, {5, 3}, A, 0}, false);
     // Print mode on an A4 PDF at 300 dpi.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("page.pdf"));
@@ -503,7 +503,7 @@ TEST_F(PatternPage, TitlePageCommentLinesDoNotOverlap)
 TEST_F(PatternPage, RealisticModeWithoutStitchPicturesDrawsThePlainLook)
 {
     pv.options().SymbolsEnabled = true;
-    ed.backStitchesAdd({{1, 3}, {5, 3}, int32_t(A), 0}, false);
+    ed.backStitchesAdd({{1, 3}, {5, 3}, A, 0}, false);
     const TMyPage page = firstPage();
     const QImage plain = draw(page);
     pv.options().RealMode = true;

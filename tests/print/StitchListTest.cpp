@@ -34,10 +34,10 @@ TEST_F(StitchListTest, EveryRowAsRunsOfEqualCells)
     row(1, ".......");
     row(2, "BAAAAAC");
     const TStitchList list = CreateStitchList(f.st(), f.pattern().FinalBitmap, false);
-    const uint32_t bg = f.st().BackGroundColor;
+    const TCellValue bg = TCellValue::emptyCell(f.st().BackGroundColor);
     const struct {
         int row, count;
-        uint32_t color;
+        TCellValue color;
         bool background;
     } expected[] = {
         {1, 2, color(0), false}, {1, 3, color(1), false}, {1, 2, bg, true},       {2, 7, bg, true},
@@ -69,8 +69,8 @@ TEST_F(StitchListTest, EveryRowAsRunsOfEqualCells)
 TEST(StitchList, CountMatchesTheListOnAStripedChart)
 {
     TStitch st;
-    st.BackGroundColor = 0xFFFFFFFF;
-    TLayer cells(37, 23, st.BackGroundColor);
+    st.BackGroundColor = TColor32(0xFFFFFFFF);
+    TLayer cells(37, 23, TCellValue::emptyCell(st.BackGroundColor));
     for (int y = 0; y < cells.height(); ++y)
         for (int x = 0; x < cells.width(); ++x)
             if ((x * 7 + y * 3) % 5 < 2)
@@ -81,8 +81,9 @@ TEST(StitchList, CountMatchesTheListOnAStripedChart)
     for (size_t i = 0; i < list.size(); ++i) {
         cellsListed += list[i].Count;
         // A run never continues its predecessor within the row.
-        if (i > 0 && list[i].Row == list[i - 1].Row)
+        if (i > 0 && list[i].Row == list[i - 1].Row) {
             EXPECT_NE(list[i].Color, list[i - 1].Color) << i;
+        }
     }
     EXPECT_EQ(cellsListed, int64_t(cells.width()) * cells.height());
     EXPECT_EQ(stitchListItemCount(TLayer()), 0);

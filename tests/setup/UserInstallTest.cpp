@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,7 +64,9 @@ TEST_F(UserInstall, CopiesDataAndWritesMissingSettingsOnce)
     EXPECT_EQ(r.ReadString(QStringLiteral("DefaultCharacterMap")), QStringLiteral("Standard Art Symbole"));
     EXPECT_EQ(r.ReadString(QStringLiteral("PalettesPath")), options.dataFolder + QStringLiteral("Palettes/"));
     EXPECT_EQ(r.ReadString(QStringLiteral("LibraryPath")), options.dataFolder + QStringLiteral("Templates/"));
-    EXPECT_EQ(r.ReadString(QStringLiteral("PatternsPath")), options.dataFolder);
+    EXPECT_EQ(r.ReadString(QStringLiteral("PatternsPath")), options.chartsFolder);
+    EXPECT_EQ(options.chartsFolder,
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Tessaro/"));
     EXPECT_EQ(r.ReadString(QStringLiteral("SavePath")), QStringLiteral("/home/me/charts/"));
     EXPECT_EQ(r.ReadString(QStringLiteral("InstallPath")), QStringLiteral("/opt/tessaro/bin/"));
     EXPECT_EQ(r.ReadInteger(QStringLiteral("maxColors")), 500);

@@ -89,7 +89,7 @@ TColorKey colorByOrder(const TStitch& stitch, int orderID)
     for (const auto& [key, info] : stitch.Colors)
         if (info.orderID == orderID)
             return key;
-    return 0;
+    return TColorKey(0);
 }
 
 TChartSnapshot chartSnapshot(TWorkspace& ws)
@@ -126,7 +126,7 @@ void expectUsageMatchesRecount(TWorkspace& ws, const std::string& where)
         const TColorInfo& i = kept.at(k);
         int knots = 0;
         for (const TFrenchKnot& kn : p.frenchKnotes)
-            knots += uint32_t(kn.Color) == k;
+            knots += kn.Color == k;
         EXPECT_EQ(i.colorCount - 4 * knots, recount.colorCount) << where << " colour " << std::hex << k;
         EXPECT_EQ(i.quarterStitchesCount, recount.quarterStitchesCount) << where << " colour " << std::hex << k;
         EXPECT_EQ(i.backStitchesCount, recount.backStitchesCount) << where << " colour " << std::hex << k;
@@ -177,6 +177,7 @@ TInstalledWorkspace::TInstalledWorkspace(bool firstRun)
     o.sourceFolder = QStringLiteral(TESSARO_SOURCE_DIR "/data");
     o.dataFolder = dir.filePath(QStringLiteral("data/"));
     o.installFolder = dir.path() + QLatin1Char('/');
+    o.chartsFolder = dir.filePath(QStringLiteral("charts/"));
     installUserData(*store, o);
     ws = std::make_unique<TWorkspace>(*store, prompts);
     ws->startUp(firstRun);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SettingsStore.h"
+#include "support/ColorTestSupport.h"
 #include "core/UserPrompts.h"
 #include "session/Workspace.h"
 

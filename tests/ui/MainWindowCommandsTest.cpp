@@ -15,6 +15,7 @@
 #include "app/ui/ColourPanel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MiddleClickPaste.h"
+#include "colours/ui/CMYKDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,7 +66,7 @@ struct MainWindowCommands : ::testing::Test {
     }
     bool enabled(const char* english) { return window->command(QString::fromUtf8(english))->isEnabled(); }
     TColorKey colour(int row) { return ws.Pattern.arrColorSymbol[size_t(row)].Color; }
-    uint32_t cell(int x, int y) { return ws.Pattern.FinalBitmap.pixel(x, y); }
+    TCellValue cell(int x, int y) { return ws.Pattern.FinalBitmap.pixel(x, y); }
     void click(QPoint at)
     {
         QTest::mousePress(canvas(), Qt::LeftButton, {}, at);
@@ -137,7 +138,7 @@ TEST_F(MainWindowCommands, SelectCopyPasteMoveMergeTransformUndo)
 
     trigger("Undo");
     trigger("Undo");
-    EXPECT_EQ(cell(7, 5), ws.Stitch->BackGroundColor);
+    EXPECT_EQ(cell(7, 5), emptyCellOf(ws.Stitch->BackGroundColor));
     EXPECT_EQ(ws.Stitch->Colors.at(red).colorCount, 4);
     // Esc drops the floating picture and goes back to drawing.
     QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -190,6 +191,7 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
     trigger("Copy");
     ASSERT_TRUE(enabled("Paste"));
     ws.Stitch->SetFileSaved(true);
+    view().setZoom(16);
     TNewImageChoice c = ws.newImageDefaults();
     c.width = 30;
     c.height = 20;
@@ -201,6 +203,7 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
     EXPECT_FALSE(window->modeButton(modSelection)->isChecked());
     EXPECT_TRUE(enabled("Save as ..."));
     EXPECT_FALSE(enabled("Undo"));
+    EXPECT_EQ(view().zoom(), 8); // 200 %, as at start
 
     // Quarter stitches need the stitches application mode.
     ws.g.appMode = amKnitting;
@@ -208,6 +211,13 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
     EXPECT_FALSE(window->modeButton(modQDraw)->isEnabled());
     EXPECT_TRUE(window->modeButton(modFill)->isEnabled());
     ws.g.appMode = amStitches;
+
+    // A command whose work is not built yet stays off through every reset.
+    window->UpdateGUI();
+    EXPECT_FALSE(enabled("Text"));
+    for (QToolButton* b : window->findChildren<QToolButton*>())
+        if (b->defaultAction() == window->command(QStringLiteral("Text")))
+            EXPECT_FALSE(b->isEnabled());
 }
 
 // The cross-stitch commands stay hidden, also after a change of language,
@@ -348,6 +358,7 @@ TEST_F(MainWindowCommands, DialogsShowTheirCaptionsInFull)
                                                           {QStringLiteral("pattern-settings"),
                                                            new TFTemplateSettings(ws, window.get())},
                                                           {QStringLiteral("insert"), new TFInsert(window.get())},
+                                                          {QStringLiteral("cmyk"), new TFCMYK(ws, window.get())},
                                                           {QStringLiteral("about"), new TAboutBox(ws, window.get())}};
         for (auto& [name, dialog] : dialogs) {
             dialog->show();

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -53,9 +55,26 @@ TEST(MainWindow, DrawWithThePointerUndoRedo)
     EXPECT_EQ(view.zoom(), 16);
 
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), ws.Stitch->BackGroundColor);
+    EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), emptyCellOf(ws.Stitch->BackGroundColor));
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), pen);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier); // redo as most Linux programs have it
+    EXPECT_EQ(ws.Pattern.FinalBitmap.pixel(2, 2), pen);
+
+    // The wheel scrolls down; with Shift it scrolls sideways.
+    auto wheel = [&](Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &e);
+    };
+    wheel(Qt::NoModifier);
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view.horizontalScrollBar()->value(), 0);
+    const int down = view.verticalScrollBar()->value();
+    wheel(Qt::ShiftModifier);
+    EXPECT_GT(view.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(view.verticalScrollBar()->value(), down);
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("BRENLOW Merivan v6 - New file")));
 
     // Only used colours, by usage: the pen's colour is the one row.

@@ -46,19 +46,19 @@ TEST_F(Rendering, CellsQuartersAndTheGreyBeyondTheChart)
     ed.updateQPixel(1, 3, color(5), false); // right half of cell (0, 1), lower quarter
     show(10, QSize(200, 150), 2, 0);        // columns 2.. shown: cell (1, 0) is off screen
     r->drawBitmapOnImage();
-    EXPECT_EQ(px(r->baseBitmap(), 5, 5), kDefaultBackground);
+    EXPECT_EQ(px(r->baseBitmap(), 5, 5), kDefaultBackground.value());
     show(10);
-    EXPECT_EQ(px(r->baseBitmap(), 15, 5), Color32(color(3)));
-    EXPECT_EQ(px(r->baseBitmap(), 5, 5), kDefaultBackground);
-    EXPECT_EQ(px(r->baseBitmap(), 125, 5), TChartRenderer::kOutside); // right of the 12 columns
-    EXPECT_EQ(px(r->baseBitmap(), 5, 85), TChartRenderer::kOutside);  // below the 8 rows
-    EXPECT_EQ(px(r->quarterLayer(), 7, 17), Color32(color(5)));
+    EXPECT_EQ(px(r->baseBitmap(), 15, 5), Color32(color(3)).value());
+    EXPECT_EQ(px(r->baseBitmap(), 5, 5), kDefaultBackground.value());
+    EXPECT_EQ(px(r->baseBitmap(), 125, 5), TChartRenderer::kOutside.value()); // right of the 12 columns
+    EXPECT_EQ(px(r->baseBitmap(), 5, 85), TChartRenderer::kOutside.value());  // below the 8 rows
+    EXPECT_EQ(px(r->quarterLayer(), 7, 17), Color32(color(5)).value());
     EXPECT_EQ(qAlpha(px(r->quarterLayer(), 2, 17)), 0); // empty quarters show nothing
 
     // One edited cell is repainted without a full redraw.
     ed.updatePixel(2, 2, color(7), false);
     r->updateCells(QRect(2, 2, 1, 1));
-    EXPECT_EQ(px(r->baseBitmap(), 25, 25), Color32(color(7)));
+    EXPECT_EQ(px(r->baseBitmap(), 25, 25), Color32(color(7)).value());
 }
 
 TEST_F(Rendering, KnittingCellsAreLowerThanWide)
@@ -84,30 +84,30 @@ TEST_F(Rendering, GridTileRepeatsFromTheScrollPosition)
     EXPECT_EQ(px(g, 50, 3), 0xFFC80000u); // the next tenth line
     EXPECT_EQ(qAlpha(px(g, 3, 3)), 0);
 
-    f.st().SetGridLinesColor(0); // pure 0 is invisible
+    f.st().SetGridLinesColor(TColorKey(0)); // pure 0 is invisible
     r->drawGrid();
     EXPECT_EQ(qAlpha(px(r->gridLayer(), 5, 3)), 0);
 }
 
 TEST_F(Rendering, StitchesAndKnotsAtTheirNodes)
 {
-    ed.backStitchesAdd({{0, 0}, {2, 0}, int32_t(color(1)), 0}, false);
-    ed.frenchKnotAdd({{1, 1}, int32_t(color(2)), 0}, false);
+    ed.backStitchesAdd({{0, 0}, {2, 0}, color(1), 0}, false);
+    ed.frenchKnotAdd({{1, 1}, color(2), 0}, false);
     TViewState s = r->state();
     s.zoom = 10;
     s.backStitchesVisible = true;
     r->setState(s);
     // A 5-pixel wide line from (0, 0) to (10, 0).
-    EXPECT_EQ(px(r->backStitchLayer(), 5, 0), Color32(color(1)));
-    EXPECT_EQ(px(r->backStitchLayer(), 5, 2), Color32(color(1)));
+    EXPECT_EQ(px(r->backStitchLayer(), 5, 0), Color32(color(1)).value());
+    EXPECT_EQ(px(r->backStitchLayer(), 5, 2), Color32(color(1)).value());
     EXPECT_EQ(qAlpha(px(r->backStitchLayer(), 5, 4)), 0);
     // The knot is a disc inside the box (2, 2) to (9, 9).
     const QImage& b = r->baseBitmap();
-    EXPECT_EQ(px(b, 5, 5), Color32(color(2)));
-    EXPECT_EQ(px(b, 2, 5), Color32(color(2)));
-    EXPECT_EQ(px(b, 8, 5), Color32(color(2)));
-    EXPECT_EQ(px(b, 9, 5), kDefaultBackground);
-    EXPECT_EQ(px(b, 1, 5), kDefaultBackground);
+    EXPECT_EQ(px(b, 5, 5), Color32(color(2)).value());
+    EXPECT_EQ(px(b, 2, 5), Color32(color(2)).value());
+    EXPECT_EQ(px(b, 8, 5), Color32(color(2)).value());
+    EXPECT_EQ(px(b, 9, 5), kDefaultBackground.value());
+    EXPECT_EQ(px(b, 1, 5), kDefaultBackground.value());
 }
 
 TEST_F(Rendering, SymbolsFromZoomEightQuarterSymbolsFromSixteen)
@@ -147,9 +147,9 @@ TEST_F(Rendering, HighlightWashesOutOtherColours)
     s.zoom = 10;
     s.highlight = true;
     r->setState(s);
-    EXPECT_EQ(px(r->baseBitmap(), 5, 5), Color32(color(1)));
-    EXPECT_EQ(px(r->baseBitmap(), 15, 5), Color32(toGray(color(2))));
-    EXPECT_EQ(px(r->baseBitmap(), 25, 5), kDefaultBackground);
+    EXPECT_EQ(px(r->baseBitmap(), 5, 5), Color32(color(1)).value());
+    EXPECT_EQ(px(r->baseBitmap(), 15, 5), Color32(toGray(color(2))).value());
+    EXPECT_EQ(px(r->baseBitmap(), 25, 5), kDefaultBackground.value());
 }
 
 TEST_F(Rendering, FollowsTheApplicationStateThroughANewChart)
@@ -166,8 +166,8 @@ TEST_F(Rendering, FollowsTheApplicationStateThroughANewChart)
     s.highlight = true;
     r->setState(s);
     r->drawBitmapOnImage();
-    EXPECT_EQ(px(r->baseBitmap(), 5, 5), Color32(toGray(color(1))));
-    EXPECT_EQ(px(r->baseBitmap(), 15, 5), Color32(color(2)));
+    EXPECT_EQ(px(r->baseBitmap(), 5, 5), Color32(toGray(color(1))).value());
+    EXPECT_EQ(px(r->baseBitmap(), 15, 5), Color32(color(2)).value());
 }
 
 TEST(RenderingLargeCharts, SymbolTilesStayBounded)
@@ -223,14 +223,14 @@ struct BusyChart {
             const TPoint from{next(2 * kWidth + 1), next(2 * kHeight + 1)};
             const TPoint to{std::clamp(from.x + next(9) - 4, 0, 2 * kWidth),
                             std::clamp(from.y + next(9) - 4, 0, 2 * kHeight)};
-            ed.backStitchesAdd({from, to, int32_t(color()), i}, false);
+            ed.backStitchesAdd({from, to, color(), i}, false);
         }
         for (int i = 0; i < 120; ++i)
-            ed.frenchKnotAdd({{next(2 * kWidth + 1), next(2 * kHeight + 1)}, int32_t(color()), i}, false);
+            ed.frenchKnotAdd({{next(2 * kWidth + 1), next(2 * kHeight + 1)}, color(), i}, false);
         for (int i = 0; i < 8; ++i) {
             TRhode rh;
             rh.width = rh.height = 4;
-            rh.color = int32_t(color());
+            rh.color = color();
             const int cx = 4 + next(2 * kWidth - 8), cy = 4 + next(2 * kHeight - 8);
             for (int s = 0; s < 8; ++s)
                 rh.stitches.push_back({{cx - 2 + s % 4, cy - 2}, {cx + 2 - s % 4, cy + 2}, rh.color, s});
@@ -347,7 +347,7 @@ TEST(RenderingFrames, EveryScrollStepEqualsAFreshCompose)
     struct Case {
         int zoom;
         TApplicationMode mode;
-        TColorKey lines, tenth;
+        uint32_t lines, tenth; // colour keys
         bool highlight = false, backStitches = true;
     };
     c.f.st().SetDrawColor(colorByOrder(c.f.st(), 2));
@@ -355,8 +355,8 @@ TEST(RenderingFrames, EveryScrollStepEqualsAFreshCompose)
                           Case{15, amKnitting, 0x102030, 0x102030}, Case{7, amKnitting, 0xC0C0C0, 0},
                           Case{16, amStitches, 0x00FF00, 0xFF0000}, Case{10, amStitches, 0xC0C0C0, 0x808080, true},
                           Case{3, amStitches, 0xC0C0C0, 0x808080, false, false}}) {
-        c.f.st().SetGridLinesColor(k.lines);
-        c.f.st().SetGrid10LineColor(k.tenth);
+        c.f.st().SetGridLinesColor(TColorKey(k.lines));
+        c.f.st().SetGrid10LineColor(TColorKey(k.tenth));
         TChartRenderer r(*c.f.ws);
         TViewState s = busyView(k.zoom, k.mode);
         s.gridVisible = next(4) != 0;
@@ -397,9 +397,9 @@ TEST(RenderingFrames, EditsAndPreviewsReachTheFrame)
     ed.updateQPixel(12, 9, colorByOrder(c.f.st(), 4), false);
     r.updateQuarters(QRect(12, 9, 1, 1));
     QImage frame = r.frame();
-    EXPECT_EQ(frame.pixel((5 - 2) * 16 + 1, (4 - 1) * 16 + 1), Color32(colorByOrder(c.f.st(), 3)));
-    EXPECT_EQ(frame.pixel((6 - 2) * 16 + 1, (4 - 1) * 16 + 14), Color32(colorByOrder(c.f.st(), 4)));
-    ed.backStitchesAdd({{10, 10}, {14, 10}, int32_t(colorByOrder(c.f.st(), 6)), 999}, false);
+    EXPECT_EQ(frame.pixel((5 - 2) * 16 + 1, (4 - 1) * 16 + 1), Color32(colorByOrder(c.f.st(), 3)).value());
+    EXPECT_EQ(frame.pixel((6 - 2) * 16 + 1, (4 - 1) * 16 + 14), Color32(colorByOrder(c.f.st(), 4)).value());
+    ed.backStitchesAdd({{10, 10}, {14, 10}, colorByOrder(c.f.st(), 6), 999}, false);
     r.drawBitmapOnImage();
     r.drawBackStitches();
     EXPECT_EQ(r.frame(), composedLayers(r)) << firstDifference(r.frame(), composedLayers(r));
@@ -408,11 +408,11 @@ TEST(RenderingFrames, EditsAndPreviewsReachTheFrame)
     const QImage plain = r.frame();
     r.setPreviewCells({{4, 3}, {5, 3}}, colorByOrder(c.f.st(), 7));
     frame = r.frame();
-    EXPECT_EQ(frame.pixel((4 - 2) * 16 + 3, (3 - 1) * 16 + 3), Color32(colorByOrder(c.f.st(), 7)));
+    EXPECT_EQ(frame.pixel((4 - 2) * 16 + 3, (3 - 1) * 16 + 3), Color32(colorByOrder(c.f.st(), 7)).value());
     EXPECT_EQ(frame.pixel((7 - 2) * 16 + 3, (3 - 1) * 16 + 3), plain.pixel((7 - 2) * 16 + 3, (3 - 1) * 16 + 3));
-    r.setPreviewSegments({{{4, 4}, {12, 4}, 0, 0}}, 5, colorByOrder(c.f.st(), 8));
+    r.setPreviewSegments({{{4, 4}, {12, 4}, {}, 0}}, 5, colorByOrder(c.f.st(), 8));
     frame = r.frame();
-    EXPECT_EQ(frame.pixel((4 - 4) * 8 + 20, (4 - 2) * 8), Color32(colorByOrder(c.f.st(), 8)));
+    EXPECT_EQ(frame.pixel((4 - 4) * 8 + 20, (4 - 2) * 8), Color32(colorByOrder(c.f.st(), 8)).value());
     EXPECT_EQ(frame.pixel((4 - 2) * 16 + 3, (3 - 1) * 16 + 3), plain.pixel((4 - 2) * 16 + 3, (3 - 1) * 16 + 3));
     r.clearPreview();
     EXPECT_EQ(r.frame(), plain) << firstDifference(r.frame(), plain);

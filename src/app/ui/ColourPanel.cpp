@@ -27,7 +27,7 @@ namespace tessaro {
 namespace {
 
 // Text on a colour: white on dark colours (lightness up to 128), else black.
-QColor textOn(TColorKey c) { return calcTextColor(c) == 2 ? Qt::black : Qt::white; }
+QColor textOn(TColorKey c) { return calcTextColor(c) == TColorKey(2) ? Qt::black : Qt::white; }
 
 } // namespace
 
@@ -266,7 +266,9 @@ void TColourPanel::UpdateColorPanels()
         return;
     const TColorKey draw = st.drawcolor();
     QPalette pal = PForeground->palette();
-    if (uint32_t(draw) == st.BackGroundColor) {
+    // The bits of the draw colour against those of the background marker: they
+    // match only for a marker without alpha, as a chart without a file has.
+    if (draw.value() == st.BackGroundColor.value()) {
         pal.setColor(QPalette::Window, qColorOf(Color32ToColor(st.BackGroundColor)));
         PForeground->setPalette(pal);
     } else {

@@ -18,6 +18,7 @@ TEditMenu::TEditMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
     Undo1 = addCommand(TR_NOOP("Undo"), TIcon::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(Undo1, &QAction::triggered, this, [this] { guarded([this] { ws_.Actions->Undo(); }); });
     Redo1 = addCommand(TR_NOOP("Redo"), TIcon::Redo, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z));
+    Redo1->setShortcuts({Redo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y)}); // the usual second key on Linux
     connect(Redo1, &QAction::triggered, this, [this] { guarded([this] { ws_.Actions->Redo(); }); });
     MenuCut = addCommand(TR_NOOP("Cut"), TIcon::Cut, QKeySequence(Qt::CTRL | Qt::Key_X));
     connect(MenuCut, &QAction::triggered, this,

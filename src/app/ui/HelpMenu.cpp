@@ -29,8 +29,12 @@ THelpMenu::THelpMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
     MenuIndex = addCommand(TR_NOOP("Index ..."), TIcon::Help);
     connect(MenuIndex, &QAction::triggered, this, &THelpMenu::openHelp);
     MenuHomepage = addCommand(TR_NOOP("Home page"));
-    connect(MenuHomepage, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage))); });
+    connect(MenuHomepage, &QAction::triggered, this, [this] {
+        if (!QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage))))
+            QMessageBox::information(&host_.mainWindow(), tessaro::tr("Warning"),
+                                     tessaro::tr("No web browser could be started. The home page is here:")
+                                         + QLatin1Char('\n') + QString::fromLatin1(kHomePage));
+    });
     MenuAbout = addCommand(TR_NOOP("About ..."));
     connect(MenuAbout, &QAction::triggered, this, [this] {
         if (!aboutBox_)

@@ -1,5 +1,6 @@
 #include "ToolsMenu.h"
 
+#include "colours/ui/CMYKDialog.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "edit/PatternSettings.h"
@@ -56,6 +57,7 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     Characterseditor1 = addCommand(TR_NOOP("Characters editor ..."));
     MenuChangecharacter = addCommand(TR_NOOP("Change character ..."));
     MenuCMYKcolors = addCommand(TR_NOOP("CMYK colors ..."));
+    connect(MenuCMYKcolors, &QAction::triggered, this, &TToolsMenu::cmykColors);
     MenuNewPalette = addCommand(TR_NOOP("New palette ..."));
     MenuEditPalette = addCommand(TR_NOOP("Edit palette ..."));
     Rhodeseditor1 = addCommand(TR_NOOP("Rhodes editor ..."));
@@ -66,8 +68,8 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     connect(ExportLegend1, &QAction::triggered, this, [this] { guarded([this] { ToCsv(ws_); }); });
 
     // Commands whose windows come with later parts of the program stay off.
-    for (QAction* later : {Library1, Characterseditor1, MenuChangecharacter, MenuCMYKcolors, MenuNewPalette,
-                           MenuEditPalette, Rhodeseditor1, Options1})
+    for (QAction* later :
+         {Library1, Characterseditor1, MenuChangecharacter, MenuNewPalette, MenuEditPalette, Rhodeseditor1, Options1})
         later->setProperty("later", true);
 
     // --- tools ------------------------------------------------------------------
@@ -280,6 +282,14 @@ void TToolsMenu::insertClick()
     if (insert_->exec() != QDialog::Accepted)
         return;
     tools().beginInsert(insert_->insertType(), insert_->amount());
+}
+
+void TToolsMenu::cmykColors()
+{
+    if (!cmyk_)
+        cmyk_ = new TFCMYK(ws_, &host_.mainWindow());
+    cmyk_->fill();
+    cmyk_->exec();
 }
 
 } // namespace tessaro

@@ -12,6 +12,7 @@ class QToolButton;
 namespace tessaro {
 
 class TFTemplateSettings;
+class TFCMYK;
 class TFInsert;
 
 // Tools: library, the advanced tools, pattern settings, options, legend
@@ -46,6 +47,7 @@ private:
     QToolButton* addDropDown(QToolBar* bar, const char* hint, TIcon icon);
     void patternSettings();
     void insertClick();
+    void cmykColors();
 
     std::map<TMode, QAction*> modeButtons_;
     QAction *MenuRectangle, *MenuFilledRectangle, *MenuCircle, *MenuFilledCircle, *MenuCornerRound, *MenuCornerSharp;
@@ -59,6 +61,7 @@ private:
 
     TFTemplateSettings* templateSettings_ = nullptr; // dialogs are made once and reused
     TFInsert* insert_ = nullptr;
+    TFCMYK* cmyk_ = nullptr;
 };
 
 } // namespace tessaro

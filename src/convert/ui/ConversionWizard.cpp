@@ -48,7 +48,7 @@ QImage pictureOf(const TLayer& cells)
     for (int y = 0; y < cells.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
         for (int x = 0; x < cells.width(); ++x)
-            row[x] = Color32(cells.pixel(x, y));
+            row[x] = Color32(cells.cellColor(x, y)).value();
     }
     return out;
 }

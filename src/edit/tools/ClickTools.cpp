@@ -15,9 +15,9 @@ void TPipetteTool::pick(TPoint cell)
     const TLayer& cells = pattern().FinalBitmap;
     if (!cells.contains(cell.x, cell.y))
         return;
-    const uint32_t v = cells.pixel(cell.x, cell.y);
-    if (v != background())
-        ctx.Stitch->SetDrawColor(v);
+    const TCellValue v = cells.pixel(cell.x, cell.y);
+    if (!v.isEmpty(background()))
+        ctx.Stitch->SetDrawColor(v.key());
 }
 
 void TPipetteTool::press(const TPointerEvent& e)
@@ -45,11 +45,12 @@ void TFillTool::press(const TPointerEvent& e)
 {
     const TPoint start = e.cell();
     TPattern& p = pattern();
-    const uint32_t empty = background(), color = drawColor();
+    const TColor32 empty = background();
+    const TColorKey color = drawColor();
     const TCellView view{p.FinalBitmap, empty};
     if (!view.inside(start))
         return;
-    const uint32_t region = view.colorAt(start);
+    const TCellValue region = view.colorAt(start);
     if (region == color)
         return;
     const std::vector<TPoint> cells = floodFillCells(view, start, color);
@@ -80,18 +81,18 @@ void TReplaceColorTool::press(const TPointerEvent& e)
 {
     const TPoint cell = e.cell();
     TPattern& p = pattern();
-    const uint32_t empty = background(), color = drawColor();
-    const TCellView view{p.FinalBitmap, empty};
+    const TColorKey color = drawColor();
+    const TCellView view{p.FinalBitmap, background()};
     if (!view.inside(cell))
         return;
-    uint32_t old = view.colorAt(cell);
+    TCellValue old = view.colorAt(cell);
     if (e.view.backStitchesVisible) {
         // A visible backstitch within a cell of the clicked cell's centre picks
         // the colour; the box is in lattice units, one cell (two units) each way.
         const TClipRect box{2 * cell.x - 1, 2 * cell.y - 1, 2 * cell.x + 3, 2 * cell.y + 3};
         for (size_t i = p.BackStitches.size(); i-- > 0;)
             if (ClipLineToRect(p.BackStitches[i].FromPoint, p.BackStitches[i].ToPoint, box))
-                old = uint32_t(p.BackStitches[i].Color); // the lowest position wins
+                old = p.BackStitches[i].Color; // the lowest position wins
     }
     if (old == color)
         return;
@@ -114,9 +115,9 @@ void TReplaceColorTool::press(const TPointerEvent& e)
     std::vector<TBackStitch> back;
     for (size_t i = 0; i < p.BackStitches.size(); ++i) {
         TBackStitch& b = p.BackStitches[i];
-        if (uint32_t(b.Color) != old)
+        if (TCellValue(b.Color) != old)
             continue;
-        b.Color = int32_t(color);
+        b.Color = color;
         TBackStitch rec = b;
         rec.Index = int32_t(i);
         back.push_back(rec);
@@ -132,7 +133,7 @@ void TOutlineTool::press(const TPointerEvent& e)
 {
     const TPoint cell = e.cell();
     TPattern& p = pattern();
-    const uint32_t color = drawColor();
+    const TColorKey color = drawColor();
     const TCellView view{p.FinalBitmap, background()};
     if (!view.inside(cell))
         return;
@@ -143,7 +144,7 @@ void TOutlineTool::press(const TPointerEvent& e)
         ed.gridColorsRefresh();
     };
     try {
-        for (TBackStitch s : outlineBackStitches(outlineRegion(view, cell), view, int32_t(color))) {
+        for (TBackStitch s : outlineBackStitches(outlineRegion(view, cell), view, color)) {
             s.Index = int32_t(p.BackStitches.size());
             ed.backStitchesAdd(s, false);
             placed.push_back(s);

@@ -61,13 +61,13 @@ bool TEraseTool::eraseBackStitch(TPoint p, const TViewGeometry& g, bool refresh)
 void TEraseTool::eraseQuarters(TPoint center, bool onlyUsed)
 {
     TPattern& p = pattern();
-    const uint32_t empty = fBackground;
+    const TCellValue empty = TCellValue::emptyCell(fBackground);
     TPointList pen;
     drawPoint(pen, center, penSize());
     for (const TPoint& q : pen) {
         if (!p.QBitmap.contains(q.x, q.y))
             continue;
-        const uint32_t v = p.QBitmap.pixel(q.x, q.y);
+        const TCellValue v = p.QBitmap.pixel(q.x, q.y);
         if (onlyUsed && v == empty)
             continue;
         fQuarter.add(q, v);
@@ -78,14 +78,14 @@ void TEraseTool::eraseQuarters(TPoint center, bool onlyUsed)
 bool TEraseTool::eraseCells(TPoint center, bool drag)
 {
     TPattern& p = pattern();
-    const uint32_t empty = fBackground;
+    const TCellValue empty = TCellValue::emptyCell(fBackground);
     TPointList pen;
     drawPoint(pen, center, penSize());
     bool erased = false;
     for (const TPoint& c : pen) {
         if (!p.FinalBitmap.contains(c.x, c.y))
             continue;
-        const uint32_t v = p.FinalBitmap.pixel(c.x, c.y);
+        const TCellValue v = p.FinalBitmap.pixel(c.x, c.y);
         if (drag && (fCross.contains(c) || v == empty))
             continue;
         fCross.add(c, v);
@@ -137,7 +137,7 @@ void TEraseTool::press(const TPointerEvent& e)
     }
 
     const TPoint q = e.quarter();
-    if (p.QBitmap.contains(q.x, q.y) && p.QBitmap.pixel(q.x, q.y) != fBackground)
+    if (p.QBitmap.contains(q.x, q.y) && !p.QBitmap.isEmptyCell(q.x, q.y, fBackground))
         eraseQuarters(q, false);
     eraseCells(cell, false);
 
@@ -157,7 +157,7 @@ void TEraseTool::drag(const TPointerEvent& e)
 {
     TPattern& p = pattern();
     const TPoint q = e.quarter();
-    const bool quarters = p.QBitmap.contains(q.x, q.y) && p.QBitmap.pixel(q.x, q.y) != fBackground;
+    const bool quarters = p.QBitmap.contains(q.x, q.y) && !p.QBitmap.isEmptyCell(q.x, q.y, fBackground);
     if (quarters)
         eraseQuarters(q, true);
     const TPoint cell = e.cell();

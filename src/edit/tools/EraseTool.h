@@ -27,7 +27,7 @@ private:
     bool eraseCells(TPoint cell, bool drag);
 
     bool fStroke = false;
-    uint32_t fBackground = 0;
+    TColor32 fBackground;
     TPoint fLastCell; // where the drag last erased
     TCellColors fCross, fQuarter;
     std::vector<TBackStitch> fBack;

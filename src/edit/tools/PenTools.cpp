@@ -62,7 +62,7 @@ void TDrawTool::paint(const TPointerEvent& e)
     for (const TPoint& c : pen) {
         if (!p.FinalBitmap.contains(c.x, c.y) || fCross.contains(c))
             continue; // a cell is painted once per stroke
-        const uint32_t old = p.FinalBitmap.pixel(c.x, c.y);
+        const TCellValue old = p.FinalBitmap.pixel(c.x, c.y);
         ed.updatePixel(c.x, c.y, fColor, true);
         fCross.add(c, old); // recorded once it really changed
         clearQuartersUnder(c, fQuarter, true);
@@ -76,7 +76,8 @@ void TQuarterTool::paint(const TPointerEvent& e)
     TPattern& p = pattern();
     if (!p.QBitmap.contains(center.x, center.y))
         return;
-    const uint32_t empty = fBackground, color = fColor;
+    const TCellValue empty = TCellValue::emptyCell(fBackground);
+    const TColorKey color = fColor;
     TPointList pen;
     drawPoint(pen, center, penSize());
     for (const TPoint& q : pen) {
@@ -85,8 +86,8 @@ void TQuarterTool::paint(const TPointerEvent& e)
         // painted over again by the rest of the same pen footprint.
         if (!p.QBitmap.contains(q.x, q.y) || fQuarter.contains(q) || fCrossFromQuarters.contains(cell))
             continue;
-        const uint32_t oldQuarter = p.QBitmap.pixel(q.x, q.y);
-        const uint32_t oldCell = p.FinalBitmap.pixel(cell.x, cell.y);
+        const TCellValue oldQuarter = p.QBitmap.pixel(q.x, q.y);
+        const TCellValue oldCell = p.FinalBitmap.pixel(cell.x, cell.y);
         const bool clearCell = !ctx.g.allowQuarterOverCross && oldCell != empty;
         if (clearCell)
             ed.updatePixel(cell.x, cell.y, empty, true);
@@ -119,7 +120,7 @@ void TQuarterTool::paint(const TPointerEvent& e)
         }
         // The cell's value now: the background unless quarters may lie over a
         // full stitch, whose colour undo must then bring back.
-        const uint32_t under = p.FinalBitmap.pixel(cell.x, cell.y);
+        const TCellValue under = p.FinalBitmap.pixel(cell.x, cell.y);
         ed.updatePixel(cell.x, cell.y, color, true);
         fCrossFromQuarters.add(cell, under);
     }

@@ -24,7 +24,8 @@ protected:
 
     TMode fMode;
     bool fStroke = false; // a stroke is under way, to be recorded
-    uint32_t fColor = 0, fBackground = 0;
+    TColorKey fColor;
+    TColor32 fBackground;
     TCellColors fCross, fCrossFromQuarters, fQuarter;
 };
 

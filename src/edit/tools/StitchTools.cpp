@@ -22,7 +22,7 @@ void TBackStitchTool::press(const TPointerEvent& e)
         fStarted = false; // the same node twice ends the chain
         return;
     }
-    fStitch.Color = int32_t(drawColor());
+    fStitch.Color = drawColor();
     fStitch.Index = int32_t(pattern().BackStitches.size());
     ed.backStitchesAdd(fStitch, true);
     ctx.Actions->actionDrawBackStitch(fStitch);
@@ -46,7 +46,7 @@ void TBackStitchTool::preview(const TPointerEvent& e)
     if (!fStarted)
         host.showPreview({}, {});
     else
-        host.showPreview({}, {{fStitch.FromPoint, e.node(), int32_t(drawColor()), 0}});
+        host.showPreview({}, {{fStitch.FromPoint, e.node(), drawColor(), 0}});
 }
 
 // ====================================================================== knot
@@ -56,7 +56,7 @@ void TFrenchKnotTool::press(const TPointerEvent& e)
     const TPoint node = e.node();
     if (!nodeInside(node))
         return;
-    const TFrenchKnot knot{node, int32_t(drawColor()), int32_t(pattern().frenchKnotes.size())};
+    const TFrenchKnot knot{node, drawColor(), int32_t(pattern().frenchKnotes.size())};
     ed.frenchKnotAdd(knot, true);
     ctx.Actions->actionDrawFrenchKnot(knot);
 }
@@ -86,7 +86,7 @@ void TRhodesTool::press(const TPointerEvent& e)
         return;
     TRhode placed;
     placed.stitches = placedSegments(node);
-    placed.color = int32_t(drawColor());
+    placed.color = drawColor();
     placed.index = int32_t(pattern().Rhodes.size());
     ed.RhodeAdd(placed, true);
     ctx.Actions->actionDrawRhode(placed);

@@ -23,9 +23,9 @@ bool TTool::key(Qt::Key) { return false; }
 
 void TTool::preview(const TPointerEvent&) { }
 
-uint32_t TTool::background() const { return ctx.Stitch->BackGroundColor; }
+TColor32 TTool::background() const { return ctx.Stitch->BackGroundColor; }
 
-uint32_t TTool::drawColor() const { return ctx.Stitch->drawcolor(); }
+TColorKey TTool::drawColor() const { return ctx.Stitch->drawcolor(); }
 
 int TTool::penSize() const { return ctx.Stitch->pensize(); }
 
@@ -42,10 +42,10 @@ void TTool::clearQuartersUnder(TPoint cell, TCellColors& record, bool refresh)
     if (ctx.g.allowQuarterOverCross)
         return;
     const TPattern& p = pattern();
-    const uint32_t empty = background();
+    const TCellValue empty = emptyCell();
     for (int k = 0; k < 4; ++k) {
         const TPoint q = quarterOf(cell, k);
-        const uint32_t v = p.QBitmap.pixel(q.x, q.y);
+        const TCellValue v = p.QBitmap.pixel(q.x, q.y);
         if (v == empty)
             continue;
         record.add(q, v);

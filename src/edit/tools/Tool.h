@@ -76,8 +76,9 @@ public:
     void lift() { fDown = false; }
 
 protected:
-    uint32_t background() const;
-    uint32_t drawColor() const;
+    TColor32 background() const;
+    TCellValue emptyCell() const { return TCellValue::emptyCell(background()); }
+    TColorKey drawColor() const;
     int penSize() const;
     TPattern& pattern() const;
     // Is the lattice node on the chart, borders included?

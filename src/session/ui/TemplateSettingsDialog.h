@@ -28,7 +28,7 @@ private:
     void showBackground();
 
     TWorkspace& ws_;
-    TColorKey background_ = 0xFFFFFF;
+    TColorKey background_{0xFFFFFF};
     QComboBox* palette_;
     QComboBox* symbols_;
     QLineEdit* title_;

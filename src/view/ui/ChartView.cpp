@@ -4,6 +4,7 @@
 #include "edit/Selection.h"
 #include "view/FloatingPicture.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -47,6 +48,8 @@ TChartView::TChartView(TEditContext& ws, TToolController& tools, QWidget* parent
         viewport()->update();
     });
     connect(&p, &TPattern::patternReplaced, this, &TChartView::chartReplaced);
+    // New, Open and a conversion start over at 200 %, as the window does.
+    connect(&ws, &TEditContext::stitchReplaced, this, [this] { setZoom(zoomSteps()[6]); });
     // A chart that comes with a ghost picture shows it.
     connect(&p, &TPattern::ghostChanged, this, [this] { setShowGhostLayer(!ws_.Pattern.GhostBitmap().isNull()); });
     connect(&tools, &TToolController::previewChanged, this, &TChartView::showPreview);
@@ -326,6 +329,15 @@ void TChartView::wheelEvent(QWheelEvent* e)
 {
     if (e->modifiers() & Qt::ControlModifier) {
         e->angleDelta().y() > 0 ? zoomIn() : zoomOut();
+        return;
+    }
+    if ((e->modifiers() & Qt::ShiftModifier) && e->angleDelta().x() == 0) {
+        // Shift turns the wheel sideways, in the horizontal scroll bar's steps.
+        QWheelEvent sideways(e->position(), e->globalPosition(), QPoint(e->pixelDelta().y(), 0),
+                             QPoint(e->angleDelta().y(), 0), e->buttons(), e->modifiers() & ~Qt::ShiftModifier,
+                             e->phase(), e->inverted());
+        QCoreApplication::sendEvent(horizontalScrollBar(), &sideways);
+        e->setAccepted(sideways.isAccepted());
         return;
     }
     QAbstractScrollArea::wheelEvent(e);
