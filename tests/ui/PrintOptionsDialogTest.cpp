@@ -7,6 +7,8 @@
 #include "app/ui/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QTimer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -295,4 +297,59 @@ TEST(PrintOptionsDialogWindow, CaptionsShowInFullInBothLanguages)
                                                     + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0)
                                                     + QStringLiteral(".png")));
     }
+}
+
+// "Fit to Size" chooses the design page and grows its picture until the chart
+// with its key is one page across and one page down.
+TEST_F(PrintOptionsDialog, FitToSizeMakesTheDesignOnePicture)
+{
+    ws.CreateNewTemplate(150, 120, 3.0, ws.Stitch->defaultPalette, ws.Stitch->defaultSymbols);
+    stored().PrintToJpg = true;
+    stored().ToBitmapDesignOnly = false;
+    stored().LegendPosition = pBottom;
+    stored().DesignPageJpgSettings = {600, 600, 20, 70, eitPng};
+    open();
+    ASSERT_GT(dialog->Preview.hpages, 1);
+    dialog->ButtonFitToSize->click();
+    EXPECT_TRUE(dialog->rbExpDesPage->isChecked());
+    EXPECT_EQ(dialog->UDJPEGWidthDesign->value(), dialog->Preview.Settings.DesignPageJpgSettings.JPEGWidth);
+    EXPECT_EQ(dialog->UDJPEGHeightDesign->value(), dialog->Preview.Settings.DesignPageJpgSettings.JPEGHeight);
+    EXPECT_GE(dialog->UDJPEGWidthDesign->value(), 150 * 20);
+    int column0 = 0, row0 = 0;
+    for (const auto& [key, page] : dialog->Preview.mypages) {
+        column0 += key.x == 0;
+        row0 += key.y == 0;
+    }
+    EXPECT_EQ(column0, 1);
+    EXPECT_EQ(row0, 1);
+}
+
+// File > "Print ..." opens the dialog for the chart; closing it stores the choices.
+TEST(PrintOptionsDialogWindow, FilePrintOpensTheDialogAndClosingStoresTheChoices)
+{
+    TInstalledWorkspace installed{/*firstRun=*/true};
+    TWorkspace& ws = *installed.ws;
+    InstallFont();
+    TFMain window(ws);
+    window.show();
+    QApplication::processEvents();
+    QAction* print = window.command(QStringLiteral("Print ..."));
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    ws.Stitch->PrintSettings.PrinterName = QStringLiteral("a printer nobody has");
+    ws.Stitch->PrintSettings.PrintToJpg = false;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFPrintOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->Preview.imagewidth, ws.Pattern.width());
+        dialog->RExportToJPEG->click();
+        dialog->ButtonClose->click();
+    });
+    print->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(ws.Stitch->PrintSettings.PrintToJpg);
+    EXPECT_FALSE(ws.Stitch->PrintSettings.PrinterName.isEmpty());
+    EXPECT_NE(ws.Stitch->PrintSettings.PrinterName, QStringLiteral("a printer nobody has"));
 }
