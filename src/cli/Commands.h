@@ -15,5 +15,7 @@ int runSymbolSheet(const QStringList& args, QTextStream& out, QTextStream& err);
 int runConvert(const QStringList& args, QTextStream& out, QTextStream& err);
 int runResave(const QStringList& args, QTextStream& out, QTextStream& err);
 int runLegend(const QStringList& args, QTextStream& out, QTextStream& err);
+int runPrint(const QStringList& args, QTextStream& out, QTextStream& err);
+int runExport(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace tessaro::cli

@@ -39,7 +39,11 @@ void usage(QTextStream& err)
            "          [--crop L,T,R,B] [--brightness B] [--contrast C] [--saturation S]\n"
            "          [--colors N] [--dither METHOD] [--intensity 0..100]\n"
            "                               turn a picture into a chart (convert --help for details)\n"
-           "  legend CHART [-o FILE.csv]   the chart's colours, stitch counts and skeins as CSV\n";
+           "  legend CHART [-o FILE.csv]   the chart's colours, stitch counts and skeins as CSV\n"
+           "  print CHART -o OUT.pdf [OPTIONS]\n"
+           "                               print the chart's pages into a PDF file (print --help)\n"
+           "  export CHART -o FOLDER [OPTIONS]\n"
+           "                               export the chart's pages as pictures (export --help)\n";
 }
 
 } // namespace
@@ -68,6 +72,7 @@ int main(int argc, char** argv)
         {"palettes", tessaro::cli::runPalettes}, {"palette", tessaro::cli::runPalette},
         {"resave", tessaro::cli::runResave},     {"symbol-sheet", tessaro::cli::runSymbolSheet},
         {"convert", tessaro::cli::runConvert},   {"legend", tessaro::cli::runLegend},
+        {"print", tessaro::cli::runPrint},       {"export", tessaro::cli::runExport},
     };
     for (const auto& [name, run] : commands)
         if (command == QLatin1String(name))

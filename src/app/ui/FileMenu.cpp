@@ -4,6 +4,7 @@
 #include "core/Characters.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
+#include "print/ui/PrintOptionsDialog.h"
 #include "session/CreatePattern.h"
 #include "session/FileCommands.h"
 #include "session/PictureCommand.h"
@@ -34,11 +35,9 @@ TFileMenu::TFileMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
     MenuSaveAs = addCommand(TR_NOOP("Save as ..."), TIcon::SaveAs, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
     connect(MenuSaveAs, &QAction::triggered, this, file([this] { MenuSaveAsClick(ws_); }));
     MenuPrint = addCommand(TR_NOOP("Print ..."), TIcon::Print);
+    connect(MenuPrint, &QAction::triggered, this, &TFileMenu::print);
     MenuExit = addCommand(TR_NOOP("Exit"), QKeySequence(Qt::ALT | Qt::Key_X));
     connect(MenuExit, &QAction::triggered, &host_.mainWindow(), &QWidget::close);
-
-    // Its window comes with a later part of the program.
-    MenuPrint->setProperty("later", true);
 }
 
 void TFileMenu::buildMenu()
@@ -61,6 +60,7 @@ void TFileMenu::updateGUI()
 {
     MenuSaveAs->setEnabled(true);
     MenuSave->setEnabled(!ws_.Stitch->fileSaved());
+    MenuPrint->setEnabled(true);
 }
 
 void TFileMenu::refreshRecentFiles()
@@ -88,6 +88,19 @@ void TFileMenu::newChart()
         return;
     const TNewImageChoice choice = newImage_->choice();
     guarded([&] { ws_.createNewPattern(choice); });
+}
+
+void TFileMenu::print()
+{
+    // Made once and kept, so its choices stay between openings; made again in a
+    // new language.
+    if (printOptions_ && printOptions_->windowTitle() != tessaro::tr("Print")) {
+        delete printOptions_;
+        printOptions_ = nullptr;
+    }
+    if (!printOptions_)
+        printOptions_ = new TFPrintOptions(ws_, &host_.mainWindow());
+    guarded([this] { printOptions_->Execute(); });
 }
 
 void TFileMenu::convertPicture()

@@ -5,6 +5,7 @@
 namespace tessaro {
 
 class TFNewImage;
+class TFPrintOptions;
 
 // File: new, convert a picture, open, save, save as, recent files, print,
 // exit. The file logic itself is the workspace's (session/FileCommands.h).
@@ -25,8 +26,10 @@ public:
 private:
     void newChart();
     void convertPicture();
+    void print();
 
     TFNewImage* newImage_ = nullptr; // made once and reused
+    TFPrintOptions* printOptions_ = nullptr;
 };
 
 } // namespace tessaro
