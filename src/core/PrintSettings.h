@@ -8,11 +8,11 @@ namespace tessaro {
 class TRegistry;
 
 // Page orientation of printed pages.
-enum TFormat { fPortrait = 0, fLandscape = 1, fAuto = 2 };
+enum TFormat : int32_t { fPortrait = 0, fLandscape = 1, fAuto = 2 };
 // Where the colour key goes.
-enum TLegendPosition { pBottom = 0, pRight = 1, pTop = 2, pSeparate = 3, pLeft = 4 };
+enum TLegendPosition : int32_t { pBottom = 0, pRight = 1, pTop = 2, pSeparate = 3, pLeft = 4 };
 // Kind of decorative picture.
-enum TImageType { itLogo = 0, itFooter = 1, itHeader = 2 };
+enum TImageType : int32_t { itLogo = 0, itFooter = 1, itHeader = 2 };
 
 // Sizes of exported page pictures (one set for the design page, one for the other pages).
 struct TCommonToBitmapSettings {
