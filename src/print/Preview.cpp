@@ -390,9 +390,18 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
         ++C;
     }
 
-    // The key.
+    // The key. Bottom and right keys take their entries in page order (column by
+    // column, top to bottom), each page `keycount` entries a key line. A page gets
+    // key lines only while entries are left for it: a column or row that would come
+    // after the last entry carries no key and gets no continuation pages.
     const int32_t lines = S >= 1 ? ceilDiv(N, S) : 0;
     const int32_t gap = round32(10 * mmPx);
+    int64_t keyLeft = N;
+    auto giveLines = [&keyLeft](TMyPage& p, int32_t count) {
+        p.keycols = keyLeft > 0 && p.keycount > 0 ? std::max(0, count) : 0;
+        p.hasKeys = p.keycols > 0;
+        keyLeft = std::max<int64_t>(0, keyLeft - int64_t(p.keycount) * p.keycols);
+    };
     if (pos == pBottom) {
         int32_t extraRows = 0;
         for (int32_t l = 0; l < C; ++l) {
@@ -400,63 +409,55 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
             bp.keyOffset
                 = round32(bp.yOffcetPx + bp.cellsY * gh + (bp.isTop || always ? borderPX : 0) + gap) + LegendDistance;
             const int64_t room = floorDiv(bottomEdge - bp.keyOffset, kh);
-            if (lines > room) {
-                bp.keycols = int32_t(std::max<int64_t>(0, room));
-                bp.hasKeys = bp.keycols > 0;
-                const TMyPage column = bp;
-                int32_t left = lines - column.keycols;
-                int32_t row = R;
-                while (left > 0) {
-                    TMyPage k;
-                    k.PrintStitches = patternKind;
-                    k.hasKeys = true;
-                    k.isLeft = column.isLeft;
-                    k.xOffcetPx = marginL;
-                    k.yOffcetPx = marginT;
-                    k.keycount = column.keycount;
-                    k.keycols = std::min(Q, left);
-                    left -= k.keycols;
-                    addPage(pages, {l, row++}, k);
-                }
-                extraRows = std::max(extraRows, row - R);
-            } else {
-                bp.keycols = lines;
-                bp.hasKeys = lines > 0;
+            giveLines(bp, int32_t(std::clamp<int64_t>(room, 0, lines)));
+            const TMyPage column = bp;
+            int32_t left = lines - column.keycols;
+            int32_t row = R;
+            while (left > 0 && keyLeft > 0 && column.keycount > 0) {
+                TMyPage k;
+                k.PrintStitches = patternKind;
+                k.isLeft = column.isLeft;
+                k.xOffcetPx = marginL;
+                k.yOffcetPx = marginT;
+                k.keycount = column.keycount;
+                giveLines(k, std::min(Q, left));
+                left -= k.keycols;
+                addPage(pages, {l, row++}, k);
             }
+            extraRows = std::max(extraRows, row - R);
         }
         R += extraRows;
     } else if (pos == pRight) {
-        int32_t extraCols = 0;
+        std::vector<int32_t> left(size_t(std::max(0, R)), lines);
         for (int32_t j = 0; j < R; ++j) {
             TMyPage& rp = at(C - 1, j);
             rp.keyOffset
                 = round32(rp.xOffcetPx + rp.cellsX * gw + (rp.isLeft || always ? borderPX : 0) + gap) + LegendDistance;
             const int64_t room = floorDiv(rightEdge - rp.keyOffset, kw);
-            if (lines > room) {
-                rp.keycols = int32_t(std::max<int64_t>(0, room));
-                rp.hasKeys = rp.keycols > 0;
-                const TMyPage row = rp;
-                int32_t left = lines - row.keycols;
-                int32_t col = C;
-                while (left > 0) {
-                    TMyPage k;
-                    k.PrintStitches = patternKind;
-                    k.hasKeys = true;
-                    k.isTop = row.isTop;
-                    k.xOffcetPx = marginL;
-                    k.yOffcetPx = row.yOffcetPx;
-                    k.keycount = row.keycount;
-                    k.keycols = std::min(P, left);
-                    left -= k.keycols;
-                    addPage(pages, {col++, j}, k);
-                }
-                extraCols = std::max(extraCols, col - C);
-            } else {
-                rp.keycols = lines;
-                rp.hasKeys = lines > 0;
-            }
+            giveLines(rp, int32_t(std::clamp<int64_t>(room, 0, lines)));
+            left[size_t(j)] -= rp.keycols;
         }
-        C += extraCols;
+        // Continuation pages to the right, one page column at a time.
+        const int32_t lastPatternColumn = C - 1;
+        for (bool placed = true; placed && keyLeft > 0;) {
+            placed = false;
+            for (int32_t j = 0; j < R && keyLeft > 0; ++j) {
+                const TMyPage& row = at(lastPatternColumn, j);
+                if (left[size_t(j)] <= 0 || row.keycount <= 0)
+                    continue;
+                TMyPage k;
+                k.PrintStitches = patternKind;
+                k.isTop = row.isTop;
+                k.xOffcetPx = marginL;
+                k.yOffcetPx = row.yOffcetPx;
+                k.keycount = row.keycount;
+                giveLines(k, std::min(P, left[size_t(j)]));
+                left[size_t(j)] -= k.keycols;
+                addPage(pages, {C, j}, k);
+                placed = true;
+            }
+            C += placed ? 1 : 0;
+        }
     }
     designColumns = C;
     designRows = R;

@@ -50,7 +50,8 @@ bool isPatternPage(const TMyPage& p)
 // What every layout must satisfy: pattern pages cover each cell once and keep their
 // cells inside the margins, a page that is not the last of its row or column holds
 // as many cells as fit, the key has room for every colour and stays on its page,
-// and pages are numbered 1, 2, ... in the dictionary's order.
+// no page carries a key with no entries left for it (the entries run through the
+// pages in the dictionary's order), and pages are numbered 1, 2, ... in that order.
 void expectSoundLayout(const TPreview& pv, const std::string& where)
 {
     const TCommonPrintSettings& o = pv.options();
@@ -83,6 +84,7 @@ void expectSoundLayout(const TPreview& pv, const std::string& where)
                     ++cover[size_t(y) * W + x];
         }
         if (isPatternPage(p) && p.hasKeys) {
+            EXPECT_LT(besideOrBelow, N) << at << " carries a key with no entries left";
             besideOrBelow += int64_t(p.keycount) * p.keycols;
             if (pv.Position() == pBottom) {
                 const int32_t top = p.keyOffset > 0 ? p.keyOffset : pv.inlineBorderPX.top;
