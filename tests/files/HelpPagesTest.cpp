@@ -125,3 +125,22 @@ TEST(HelpPages, AllLanguagesHaveTheSameFiles)
                   english.join(QLatin1Char('\n')).toStdString())
             << folder.toStdString();
 }
+
+// Dialogs open their own topic and fall back to the contents when it is missing,
+// so a topic that was never written would only show as the wrong page.
+TEST(HelpPages, EveryTopicTheProgramOpensExists)
+{
+    static const QRegularExpression topic(QStringLiteral(R"re("([a-z0-9-]+\.html)")re"));
+    QStringList topics;
+    QDirIterator it(QStringLiteral(TESSARO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        for (auto m = topic.globalMatch(readText(it.next())); m.hasNext();)
+            topics << m.next().captured(1);
+    topics.removeDuplicates();
+    EXPECT_TRUE(topics.contains(QStringLiteral("printing.html")));
+    for (const QString& folder : languageFolders())
+        for (const QString& page : topics)
+            EXPECT_TRUE(QFileInfo(kHelp + QLatin1Char('/') + folder + QLatin1Char('/') + page).isFile())
+                << folder.toStdString() << "/" << page.toStdString();
+}
