@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/ColorTypes.h"
+#include "core/Pattern.h"
+
+#include <cstdint>
+
+namespace tessaro {
+
+// "Confetti" are stray stitches: islands of one colour (cells of one colour joined
+// across edges or corners) so small that a crafter changes thread for a stitch or
+// two. Empty cells are never changed and never given to a neighbour.
+
+// Cells in islands of a single cell, in percent of the cells that are not empty.
+double confettiShare(const TLayer& layer, TColor32 emptyMarker);
+
+// Every island smaller than `minIsland` cells takes the colour that most of the
+// cells around it have (ties: the colour nearest to the island's own, then the
+// smaller key), in reading order, again and again until no island is left that
+// can change. Every change joins an island to a neighbour, so it ends. Returns
+// the number of cells changed; 0 for `minIsland` below 2.
+int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker);
+
+} // namespace tessaro
