@@ -22,6 +22,7 @@ const char* const kUsage
     = "usage: tessaro-cli convert PICTURE -o CHART.tsdp [options]\n"
       "  --palette NAME       palette of thread colours (default: the program's default palette)\n"
       "  --symbols NAME       symbol set (default: the program's default symbol set)\n"
+      "                       either name in any case, or its start when no other name starts so\n"
       "  --cells N            cells on the larger side (default 100, or fewer for a smaller picture)\n"
       "  --grid MM            planned grid size in mm, 2.0 to 10.0 (default: the program's setting)\n"
       "  --crop L,T,R,B       part of the picture to use, in picture pixels (default: all of it)\n"
@@ -69,6 +70,46 @@ std::optional<TFloatRect> parseCrop(const QString& text)
     if (v[2] <= v[0] || v[3] <= v[1])
         return std::nullopt;
     return TFloatRect{v[0], v[1], v[2], v[3]};
+}
+
+enum class TNameKind { palette, symbolSet };
+
+// The installed name a name given on the command line stands for: the name
+// itself in any case, else the one name it begins, in any case. Refused with
+// the names it could stand for: those it begins, or all when it begins none.
+QString installedName(const std::vector<QString>& installed, const QString& given, TNameKind kind)
+{
+    QStringList same, begun;
+    for (const QString& name : installed) {
+        if (name.compare(given, Qt::CaseInsensitive) == 0)
+            same << name;
+        else if (!given.isEmpty() && name.startsWith(given, Qt::CaseInsensitive))
+            begun << name;
+    }
+    if (same.size() > 1 && same.contains(given))
+        return given; // names that differ only in case: the spelling decides
+    if (same.size() == 1)
+        return same.first();
+    if (same.isEmpty() && begun.size() == 1)
+        return begun.first();
+    auto sorted = [](QStringList names) {
+        std::sort(names.begin(), names.end(),
+                  [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+        return names.join(QStringLiteral(", "));
+    };
+    const bool palette = kind == TNameKind::palette;
+    if (!same.isEmpty() || !begun.isEmpty()) {
+        const QString candidates = sorted(same.isEmpty() ? begun : same);
+        throw ETessaroError(palette
+                                ? tessaro::tr("\"%1\" could be any of these palettes: %2").arg(given, candidates)
+                                : tessaro::tr("\"%1\" could be any of these symbol sets: %2").arg(given, candidates));
+    }
+    const QStringList all(installed.begin(), installed.end());
+    const QString available = all.isEmpty() ? tessaro::tr("none") : sorted(all);
+    throw ETessaroError(palette ? tessaro::tr("Palette not found: ") + given + QStringLiteral(". ")
+                                + tessaro::tr("Palettes available: %1").arg(available)
+                                : tessaro::tr("Symbol set not found: ") + given + QStringLiteral(". ")
+                                + tessaro::tr("Symbol sets available: %1").arg(available));
 }
 
 } // namespace
@@ -147,10 +188,12 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         }
         if (gridTenths)
             settings.gridTenths = *gridTenths;
+        // A name given here may be shortened to its start; the defaults are
+        // taken as they are.
         if (!palette.isNull())
-            settings.palette = palette;
+            settings.palette = installedName(st.ColorPalettes.keys(), palette, TNameKind::palette);
         if (!symbols.isNull())
-            settings.symbols = symbols;
+            settings.symbols = installedName(st.Characters().keys(), symbols, TNameKind::symbolSet);
         settings.selection = crop;
         settings.brightness = brightness;
         settings.contrast = contrast;

@@ -113,6 +113,81 @@ TEST_F(ConvCli, CropDitherAndAnotherPalette)
     EXPECT_LE(colourIndices(f).size(), 2u);
 }
 
+// --palette and --symbols take a name in any case, or the start of one name;
+// a start that fits several names, or no name, is refused with the names it
+// could be.
+TEST_F(ConvCli, PaletteAndSymbolSetByTheStartOfTheirName)
+{
+    const QString dmc = QStringLiteral("DMC Mouliné Stranded Cotton v6.2");
+    const QString en = QStringLiteral("Diamond-Painting EN v6.21");
+    const QString starter = QStringLiteral("Diamond-Painting Starter 96 v6.2");
+    const QString art = QStringLiteral("Standard Art Symbole");
+    const QString bold = QStringLiteral("Standard Art Symbole Bold");
+    const QString plain = QStringLiteral("Standard Symbole");
+    const struct {
+        const char* name;
+        const char* option;
+        QString given;
+        QString chosen;      // the name the chart gets; empty: refused
+        QStringList listed;  // the names the refusal lists
+        QStringList omitted; // names it must not list
+    } cases[] = {
+        {"exact palette", "--palette", en, en, {}, {}},
+        {"exact palette in another case", "--palette", dmc.toUpper(), dmc, {}, {}},
+        {"palette by its start", "--palette", QStringLiteral("dmc"), dmc, {}, {}},
+        {"palette by a longer start", "--palette", QStringLiteral("diamond-painting s"), starter, {}, {}},
+        {"exact symbol set beats the longer name it starts",
+         "--symbols",
+         QStringLiteral("standard art symbole"),
+         art,
+         {},
+         {}},
+        {"symbol set by its start", "--symbols", QStringLiteral("Standard S"), plain, {}, {}},
+        {"symbol set by a start only it has", "--symbols", QStringLiteral("standard art symbole b"), bold, {}, {}},
+        {"start of two palettes", "--palette", QStringLiteral("diamond"), {}, {en, starter}, {dmc}},
+        {"start of two symbol sets", "--symbols", QStringLiteral("standard art"), {}, {art, bold}, {plain}},
+        {"unknown palette",
+         "--palette",
+         QStringLiteral("Anchor"),
+         {},
+         {QStringLiteral("Palette not found: Anchor"), dmc, en, starter},
+         {}},
+        {"unknown symbol set",
+         "--symbols",
+         QStringLiteral("Runes"),
+         {},
+         {QStringLiteral("Symbol set not found: Runes"), art, bold, plain},
+         {}},
+        {"empty palette name",
+         "--palette",
+         QStringLiteral(""),
+         {},
+         {QStringLiteral("Palette not found"), dmc, en, starter},
+         {}},
+    };
+    const QString chart = path("named.tsdp");
+    for (const auto& c : cases) {
+        QFile::remove(chart);
+        const Run r = run({QStringLiteral("convert"), picture, QStringLiteral("-o"), chart,
+                           QString::fromLatin1(c.option), c.given, QStringLiteral("--cells"), QStringLiteral("6")});
+        if (c.chosen.isEmpty()) {
+            EXPECT_EQ(r.code, 1) << c.name;
+            EXPECT_FALSE(QFile::exists(chart)) << c.name;
+            const QString err = QString::fromUtf8(r.err);
+            for (const QString& n : c.listed)
+                EXPECT_TRUE(err.contains(n)) << c.name << ": " << r.err.toStdString();
+            for (const QString& n : c.omitted)
+                EXPECT_FALSE(err.contains(n)) << c.name << ": " << r.err.toStdString();
+            continue;
+        }
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.err.toStdString();
+        TTsdFile f;
+        ReadTSD(f, chart);
+        EXPECT_EQ(QString::fromLatin1(c.option) == QLatin1String("--palette") ? f.colorsname : f.CharsName, c.chosen)
+            << c.name;
+    }
+}
+
 TEST_F(ConvCli, BadInputIsRefusedAndWritesNothing)
 {
     const QString text = path("notes.png");

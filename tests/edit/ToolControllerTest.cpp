@@ -310,6 +310,72 @@ TEST_F(Tools, DragRevisitingACellRecordsItOnce)
     expectUsageMatchesRecount(*f.ws, "redo");
 }
 
+TEST_F(Tools, QuickStrokesLeaveNoGaps)
+{
+    // The pointer jumps between two events; every cell of the line between is
+    // painted. The same points serve as cells of a 10 x 8 chart and as quarter
+    // cells of a 5 x 4 one.
+    const struct {
+        const char* name;
+        std::vector<TPoint> path;
+        TCells cells;
+    } lines[] = {
+        {"horizontal", {{1, 2}, {7, 2}}, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}}},
+        {"vertical", {{3, 6}, {3, 0}}, {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}}},
+        {"diagonal", {{1, 1}, {5, 5}}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
+        {"steep", {{2, 1}, {4, 7}}, {{2, 1}, {2, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 6}, {4, 7}}},
+        {"shallow, up and left", {{8, 6}, {2, 3}}, {{8, 6}, {7, 6}, {6, 5}, {5, 5}, {4, 4}, {3, 4}, {2, 3}}},
+        {"two jumps", {{0, 0}, {3, 0}, {3, 3}}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3}}},
+        {"off the chart and back", {{7, 1}, {12, 1}, {7, 3}}, {{7, 1}, {8, 1}, {9, 1}, {9, 2}, {8, 3}, {7, 3}}},
+    };
+    const struct {
+        const char* name;
+        TMode mode;
+        bool quarters; // the path is in quarter cells
+    } tools[] = {
+        {"pen", modDraw, false},
+        {"quarter pen", modQDraw, true},
+        {"eraser on cells", modErase, false},
+        {"eraser on quarters", modErase, true},
+    };
+    for (const auto& t : tools)
+        for (const auto& l : lines) {
+            const std::string name = std::string(t.name) + ", " + l.name;
+            if (t.quarters)
+                f.newChart(5, 4);
+            else
+                f.newChart(10, 8);
+            const TLayer& layer = t.quarters ? p().QBitmap : p().FinalBitmap;
+            if (t.mode == modErase) {
+                f.ws->g.allowQuarterOverCross = true;
+                for (int y = 0; y < layer.height(); ++y)
+                    for (int x = 0; x < layer.width(); ++x) {
+                        if (t.quarters)
+                            ed().updateQPixel(x, y, color(4), false);
+                        else
+                            ed().updatePixel(x, y, color(4), false);
+                    }
+            }
+            const TChartState before = state();
+            tool(t.mode, 2);
+            std::vector<TPoint> px;
+            for (TPoint c : l.path)
+                px.push_back(t.quarters ? quarterPx(c) : cellPx(c));
+            drag(px);
+            const TCellValue painted = t.mode == modErase ? bg() : TCellValue(color(2));
+            TCells got;
+            for (int y = 0; y < layer.height(); ++y)
+                for (int x = 0; x < layer.width(); ++x)
+                    if (layer.pixel(x, y) == painted)
+                        got.insert({x, y});
+            EXPECT_EQ(got, l.cells) << name;
+            EXPECT_EQ(history().count(), 1) << name;
+            expectUsageMatchesRecount(*f.ws, name);
+            history().Undo();
+            expectSameChart(before, state(), true, name + ", undone");
+        }
+}
+
 TEST_F(Tools, QuartersAndFullStitchesExcludeEachOtherUnlessAllowed)
 {
     // Cell (2, 2) and its top-left quarter (4, 4).
@@ -777,7 +843,8 @@ TEST_F(Tools, StatusBarNamesOnlyCellsOfTheChart)
         TPoint cell;
         const char* shown;
     } cases[] = {
-        {{0, 0}, "X: 1  Y: 1"}, {{9, 7}, "X: 10  Y: 8"}, {{10, 3}, ""}, {{4, 8}, ""}, {{14, 12}, ""}, {{2, 3}, "X: 3  Y: 4"},
+        {{0, 0}, "X: 1  Y: 1"}, {{9, 7}, "X: 10  Y: 8"}, {{10, 3}, ""},
+        {{4, 8}, ""},           {{14, 12}, ""},          {{2, 3}, "X: 3  Y: 4"},
     };
     for (const auto& c : cases) {
         moveTo({c.cell.x * kCell + 2, c.cell.y * kCell + 2});
@@ -1189,7 +1256,8 @@ TEST_P(RandomToolUse, UsageStaysExactAndUndoRedoRestoreEveryState)
         }
         case 19: {
             // A new background: empty cells and quarters take the new marker.
-            const TColor32 old = st().BackGroundColor, now = old == kDefaultBackground ? TColor32(0xFFF0E0D0u) : kDefaultBackground;
+            const TColor32 old = st().BackGroundColor,
+                           now = old == kDefaultBackground ? TColor32(0xFFF0E0D0u) : kDefaultBackground;
             std::vector<TPoint> cells, quarters;
             for (int y = 0; y < p().QBitmap.height(); ++y)
                 for (int x = 0; x < p().QBitmap.width(); ++x) {

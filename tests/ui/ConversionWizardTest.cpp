@@ -1,6 +1,7 @@
 #include "session/CreatePattern.h"
 #include "files/Picture.h"
 #include "convert/ui/ConversionWizard.h"
+#include "convert/Conversion.h"
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
 #include "session/Workspace.h"
@@ -150,6 +151,53 @@ TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
                 ++differing;
         }
     EXPECT_EQ(differing, 0);
+}
+
+// Back from the colours to a darker picture made lighter and smaller: the
+// colours are chosen from the picture as it is now, so the chart is the one the
+// same choices make in one pass, as the command line makes it; the earlier
+// picture's colours have no say in it.
+TEST_F(ConversionWizard, ChangingThePictureAfterTheColoursGivesTheChartOfTheNewChoices)
+{
+    const QImage picture = landscape();
+    TFWizzard wizard(*ws.Stitch, picture);
+    wizard.resize(1100, 700);
+    wizard.show();
+    QApplication::processEvents();
+    wizard.RbWizFormatFree->setChecked(true);
+    wizard.ButtonNext->click();
+    wizard.TrackBarWizBrightness->setValue(-150);
+    wizard.ButtonNext->click();
+    wizard.EWidth->setValue(60);
+    wizard.updatePreview();
+    wizard.ButtonNext->click();
+    ASSERT_EQ(wizard.Step(), 4);
+    wizard.UpDownMaxColors->setValue(8);
+    wizard.colorsChange();
+
+    wizard.ButtonPrev->click();
+    wizard.ButtonPrev->click();
+    ASSERT_EQ(wizard.Step(), 2);
+    wizard.TrackBarWizBrightness->setValue(0);
+    wizard.ButtonNext->click();
+    wizard.EWidth->setValue(40);
+    wizard.updatePreview();
+    wizard.ButtonNext->click();
+    ASSERT_EQ(wizard.Step(), 4);
+    wizard.UpDownMaxColors->setValue(8);
+    wizard.colorsChange();
+    wizard.ButtonNext->click(); // Finish
+    ASSERT_EQ(wizard.result(), QDialog::Accepted);
+
+    const TConversionSettings s = wizard.settings();
+    EXPECT_EQ(s.brightness, 0);
+    EXPECT_EQ(s.cells, 40);
+    EXPECT_EQ(s.maxColors, 8);
+    const TConversion oneGo = runConversion(picture, s, *ws.Stitch);
+    const TLayer& chart = wizard.conversion().ImageFinal;
+    ASSERT_EQ(chart.width(), 40);
+    EXPECT_TRUE(chart == oneGo.ImageFinal);
+    EXPECT_EQ(wizard.conversion().colors.MColors, oneGo.colors.MColors);
 }
 
 TEST_F(ConversionWizard, CancelCreatesNothing)

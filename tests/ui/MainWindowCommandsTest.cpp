@@ -177,11 +177,17 @@ TEST_F(MainWindowCommands, InsertDialogThenClickInsertsColumns)
     });
     trigger("Insert row/column");
     EXPECT_EQ(window->tools().mode(), modInsert);
-    click({35, 15}); // before column 3
+    // Cells of 40 pixels: the chart is wider than the view, which scrolls
+    // until its last column is in full view.
+    view().setZoom(40);
+    const int columns = canvas()->width() / 40;
+    ASSERT_LT(columns, 50);
+    EXPECT_EQ(view().horizontalScrollBar()->maximum(), 50 - columns);
+    click({125, 15}); // before column 3
     EXPECT_EQ(ws.Pattern.width(), 52);
     EXPECT_EQ(cell(7, 1), ws.Stitch->drawcolor());
     EXPECT_EQ(window->tools().mode(), modDraw); // back to the tool it interrupted
-    EXPECT_EQ(view().horizontalScrollBar()->maximum(), 51);
+    EXPECT_EQ(view().horizontalScrollBar()->maximum(), 52 - columns);
 }
 
 // A new chart resets the window: nothing to paste, sorted by palette, drawing.

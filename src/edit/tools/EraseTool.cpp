@@ -106,6 +106,7 @@ void TEraseTool::press(const TPointerEvent& e)
     fBackground = background();
     const TPoint cell = e.cell();
     fLastCell = cell;
+    fLastQuarter = e.quarter();
     const TPoint at = e.chartPixel();
 
     // At most one stitch of each kind per press, the topmost (last placed).
@@ -155,14 +156,25 @@ void TEraseTool::move(const TPointerEvent& e)
 
 void TEraseTool::drag(const TPointerEvent& e)
 {
+    // The pointer may jump several cells between two events: the line tool's
+    // line joins them, so a quick stroke leaves no gaps. Each line starts where
+    // the last event erased.
     TPattern& p = pattern();
     const TPoint q = e.quarter();
-    const bool quarters = p.QBitmap.contains(q.x, q.y) && !p.QBitmap.isEmptyCell(q.x, q.y, fBackground);
-    if (quarters)
-        eraseQuarters(q, true);
+    const TPointList quarterLine = DrawLine(fLastQuarter, q, 1);
+    fLastQuarter = q;
+    bool quarters = false;
+    for (size_t i = 1; i < quarterLine.size(); ++i) {
+        const TPoint at = quarterLine[i];
+        if (!p.QBitmap.contains(at.x, at.y) || p.QBitmap.isEmptyCell(at.x, at.y, fBackground))
+            continue;
+        eraseQuarters(at, true);
+        quarters = true;
+    }
     const TPoint cell = e.cell();
     if (cell == fLastCell && !quarters)
         return;
+    const TPointList cellLine = DrawLine(fLastCell, cell, 1);
     fLastCell = cell;
     host.showPosition(cell);
 
@@ -170,7 +182,8 @@ void TEraseTool::drag(const TPointerEvent& e)
     bool erased = quarters;
     if (e.view.backStitchesVisible)
         erased |= eraseBackStitch(e.chartPixel(), e.view, false);
-    erased |= eraseCells(cell, true);
+    for (size_t i = 1; i < cellLine.size(); ++i)
+        erased |= eraseCells(cellLine[i], true);
     if (erased) {
         ed.gridColorsRefresh();
         ed.drawBitmapOnImage();

@@ -28,7 +28,7 @@ private:
 
     bool fStroke = false;
     TColor32 fBackground;
-    TPoint fLastCell; // where the drag last erased
+    TPoint fLastCell, fLastQuarter; // where the drag last erased
     TCellColors fCross, fQuarter;
     std::vector<TBackStitch> fBack;
     std::vector<TRhode> fRhodes;

@@ -22,14 +22,36 @@ void TPenTool::press(const TPointerEvent& e)
     fCross.clear();
     fQuarter.clear();
     fCrossFromQuarters.clear();
-    paint(e);
+    fLast = centre(e);
+    paintCentres({fLast});
 }
 
 void TPenTool::move(const TPointerEvent& e)
 {
     TTool::move(e);
-    if (fDown && fStroke)
-        paint(e);
+    if (!fDown || !fStroke)
+        return;
+    const TPoint to = centre(e);
+    if (to == fLast)
+        return;
+    // The pointer may jump several cells between two events: the line tool's
+    // line joins them, so a quick stroke leaves no gaps. Its first point is
+    // where the last event painted.
+    const TPointList line = DrawLine(fLast, to, 1);
+    fLast = to;
+    paintCentres(std::vector<TPoint>(line.begin() + 1, line.end()));
+}
+
+void TPenTool::paintCentres(const std::vector<TPoint>& centres)
+{
+    try {
+        for (const TPoint& c : centres)
+            paint(c);
+    } catch (const ESymbolsNotEnought&) {
+        ed.gridColorsRefresh(); // what was painted before the symbols ran out is listed
+        throw;
+    }
+    ed.gridColorsRefresh();
 }
 
 void TPenTool::release(const TPointerEvent&) { finishStroke(); }
@@ -51,9 +73,8 @@ void TPenTool::finishStroke()
     ctx.Actions->actionDraw(fCross, fQuarter, fCrossFromQuarters, fColor, fBackground, fMode);
 }
 
-void TDrawTool::paint(const TPointerEvent& e)
+void TDrawTool::paint(TPoint center)
 {
-    const TPoint center = e.cell();
     TPattern& p = pattern();
     if (!p.FinalBitmap.contains(center.x, center.y))
         return;
@@ -67,12 +88,10 @@ void TDrawTool::paint(const TPointerEvent& e)
         fCross.add(c, old); // recorded once it really changed
         clearQuartersUnder(c, fQuarter, true);
     }
-    ed.gridColorsRefresh();
 }
 
-void TQuarterTool::paint(const TPointerEvent& e)
+void TQuarterTool::paint(TPoint center)
 {
-    const TPoint center = e.quarter();
     TPattern& p = pattern();
     if (!p.QBitmap.contains(center.x, center.y))
         return;
@@ -124,7 +143,6 @@ void TQuarterTool::paint(const TPointerEvent& e)
         ed.updatePixel(cell.x, cell.y, color, true);
         fCrossFromQuarters.add(cell, under);
     }
-    ed.gridColorsRefresh();
 }
 
 } // namespace tessaro

@@ -18,14 +18,19 @@ public:
     void interrupt() override;
 
 protected:
-    // Paints the pen's footprint around where the pointer is.
-    virtual void paint(const TPointerEvent& e) = 0;
+    // The pen's centre under the pointer, in the units the pen paints.
+    virtual TPoint centre(const TPointerEvent& e) const = 0;
+    // Paints the pen's footprint around centre.
+    virtual void paint(TPoint centre) = 0;
+    // Paints at each centre in turn, then brings the colour list up to date.
+    void paintCentres(const std::vector<TPoint>& centres);
     void finishStroke();
 
     TMode fMode;
     bool fStroke = false; // a stroke is under way, to be recorded
     TColorKey fColor;
     TColor32 fBackground;
+    TPoint fLast; // the centre the stroke last reached
     TCellColors fCross, fCrossFromQuarters, fQuarter;
 };
 
@@ -38,7 +43,8 @@ public:
     }
 
 protected:
-    void paint(const TPointerEvent& e) override;
+    TPoint centre(const TPointerEvent& e) const override { return e.cell(); }
+    void paint(TPoint centre) override;
 };
 
 // Quarter stitches; four quarters of the draw colour become one full stitch.
@@ -50,7 +56,8 @@ public:
     }
 
 protected:
-    void paint(const TPointerEvent& e) override;
+    TPoint centre(const TPointerEvent& e) const override { return e.quarter(); }
+    void paint(TPoint centre) override;
 };
 
 } // namespace tessaro

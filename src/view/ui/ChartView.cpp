@@ -101,10 +101,16 @@ void TChartView::applyState()
 
 void TChartView::updateScrollRanges()
 {
-    horizontalScrollBar()->setRange(0, std::max(0, ws_.Pattern.width() - 1));
-    verticalScrollBar()->setRange(0, std::max(0, ws_.Pattern.height() - 1));
-    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width() / std::max(1, renderer_->cellWidth())));
-    verticalScrollBar()->setPageStep(std::max(1, viewport()->height() / std::max(1, renderer_->cellHeight())));
+    // Scrolling stops where the last column and row are in full view, so no
+    // grey shows beyond them; the wheel moves the scroll bars, so it stops
+    // there too. The cell size is the one the chart is about to be drawn at.
+    const TCellSize cell = SetCellWidthAndHeight(renderer_->state().zoom, ws_.g.appMode);
+    const int columns = std::max(1, viewport()->width() / std::max(1, cell.width));
+    const int rows = std::max(1, viewport()->height() / std::max(1, cell.height));
+    horizontalScrollBar()->setRange(0, std::max(0, ws_.Pattern.width() - columns));
+    verticalScrollBar()->setRange(0, std::max(0, ws_.Pattern.height() - rows));
+    horizontalScrollBar()->setPageStep(columns);
+    verticalScrollBar()->setPageStep(rows);
 }
 
 void TChartView::setZoom(int zoom)
