@@ -1,6 +1,11 @@
 #include "Confetti.h"
 
+#include "Actions.h"
+#include "EditContext.h"
+#include "Editor.h"
+
 #include "core/ColorMath.h"
+#include "core/Stitch.h"
 
 #include <algorithm>
 #include <numeric>
@@ -182,6 +187,80 @@ int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker)
                 });
         }
     }
+    return changed;
+}
+
+namespace {
+
+// The cells a clean-up changed, with their colours before and after.
+struct TCellChange {
+    TPoint at;
+    TCellValue before, after;
+};
+
+class TCleanUpConfettiAction : public TUndoAction {
+public:
+    TCleanUpConfettiAction(TEditContext& ctx, std::vector<TCellChange> changes)
+        : TUndoAction(ctx)
+        , changes_(std::move(changes))
+    {
+        apply(true);
+    }
+    void Execute() override
+    {
+        TUndoAction::Execute();
+        apply(true);
+    }
+    void Undo() override
+    {
+        TUndoAction::Undo();
+        apply(false);
+    }
+
+private:
+    void apply(bool forward)
+    {
+        for (const TCellChange& c : changes_)
+            ed.updatePixel(c.at.x, c.at.y, forward ? c.after : c.before, false);
+        ed.gridColorsRefresh();
+        ed.drawBitmapOnImage();
+    }
+    std::vector<TCellChange> changes_;
+};
+
+TLayer cleanedUp(const TEditContext& ctx, int minIsland, int64_t& changed)
+{
+    TLayer layer = ctx.Pattern.FinalBitmap;
+    changed = cleanUpConfetti(layer, minIsland, ctx.Stitch->BackGroundColor);
+    return layer;
+}
+
+} // namespace
+
+TConfettiPreview previewChartConfetti(const TEditContext& ctx, int minIsland)
+{
+    TConfettiPreview p;
+    const TColor32 empty = ctx.Stitch->BackGroundColor;
+    p.shareBefore = confettiShare(ctx.Pattern.FinalBitmap, empty);
+    const TLayer after = cleanedUp(ctx, minIsland, p.cellsChanged);
+    p.shareAfter = confettiShare(after, empty);
+    return p;
+}
+
+int64_t cleanUpChartConfetti(TEditContext& ctx, int minIsland)
+{
+    int64_t changed = 0;
+    const TLayer after = cleanedUp(ctx, minIsland, changed);
+    if (changed == 0)
+        return 0;
+    const TLayer& before = ctx.Pattern.FinalBitmap;
+    std::vector<TCellChange> changes;
+    changes.reserve(size_t(changed));
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changes.push_back({{x, y}, before.pixel(x, y), after.pixel(x, y)});
+    ctx.Actions->add<TCleanUpConfettiAction>(std::move(changes));
     return changed;
 }
 

@@ -7,6 +7,8 @@
 
 namespace tessaro {
 
+class TEditContext;
+
 // "Confetti" are stray stitches: islands of one colour (cells of one colour joined
 // across edges or corners) so small that a crafter changes thread for a stitch or
 // two. Empty cells are never changed and never given to a neighbour.
@@ -20,5 +22,18 @@ double confettiShare(const TLayer& layer, TColor32 emptyMarker);
 // can change. Every change joins an island to a neighbour, so it ends. Returns
 // the number of cells changed; 0 for `minIsland` below 2.
 int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker);
+
+// What a clean-up of the open chart's full stitches would do, without doing it.
+struct TConfettiPreview {
+    double shareBefore = 0; // percent, as confettiShare
+    double shareAfter = 0;
+    int64_t cellsChanged = 0;
+};
+TConfettiPreview previewChartConfetti(const TEditContext& ctx, int minIsland);
+
+// Cleans up the open chart's full stitches as one undoable step (quarters and
+// stitches stay; cells with quarters count as empty). Usage figures follow every
+// changed cell. Records nothing and returns 0 when no cell changes.
+int64_t cleanUpChartConfetti(TEditContext& ctx, int minIsland);
 
 } // namespace tessaro

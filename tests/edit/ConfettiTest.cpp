@@ -1,5 +1,8 @@
+#include "edit/Actions.h"
 #include "edit/Confetti.h"
+#include "edit/Editor.h"
 #include "support/ColorTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -115,4 +118,48 @@ TEST(Confetti, ShareCountsSingleCellIslandsAmongFilledCells)
     EXPECT_DOUBLE_EQ(confettiShare(layerOf({"ggr.", "gggb", "o...", ".o.."}), kEmpty), 100.0 * 2 / 9);
     EXPECT_DOUBLE_EQ(confettiShare(layerOf({"...", "..."}), kEmpty), 0.0);
     EXPECT_DOUBLE_EQ(confettiShare(layerOf({"r"}), kEmpty), 100.0);
+}
+
+// On the open chart: one undo step, usage figures exact after the change, the
+// undo and the redo, and the preview says what the change does.
+TEST(Confetti, ChartCleanUpIsOneUndoStepWithExactUsage)
+{
+    test::TWorkspaceFixture f;
+    f.newChart(6, 5);
+    const TColorKey a = test::colorByOrder(f.st(), 1), b = test::colorByOrder(f.st(), 2),
+                    c = test::colorByOrder(f.st(), 3);
+    TEditor ed(*f.ws);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            ed.updatePixel(x, y, a, false);
+    ed.updatePixel(2, 1, b, false); // two strays, one of them the only cell of its colour
+    ed.updatePixel(4, 2, c, false);
+    ed.updatePixel(4, 3, c, false); // with its neighbour an island of 2
+    const TLayer before = f.pattern().FinalBitmap;
+    const int stepsBefore = f.ws->Actions->count();
+
+    const TConfettiPreview preview = previewChartConfetti(*f.ws, 3);
+    EXPECT_DOUBLE_EQ(preview.shareBefore, 100.0 / 24);
+    EXPECT_DOUBLE_EQ(preview.shareAfter, 0.0);
+    EXPECT_EQ(preview.cellsChanged, 3);
+    EXPECT_EQ(f.pattern().FinalBitmap, before) << "a preview changes nothing";
+
+    EXPECT_EQ(cleanUpChartConfetti(*f.ws, 3), 3);
+    EXPECT_EQ(f.ws->Actions->count(), stepsBefore + 1);
+    EXPECT_EQ(f.pattern().FinalBitmap.pixel(2, 1), TCellValue(a));
+    EXPECT_EQ(f.pattern().FinalBitmap.pixel(4, 3), TCellValue(a));
+    EXPECT_EQ(f.pattern().FinalBitmap.pixel(0, 4), TCellValue::emptyCell(f.st().BackGroundColor)) << "empty stays";
+    EXPECT_EQ(f.st().Colors.at(a).colorCount, 24);
+    test::expectUsageMatchesRecount(*f.ws, "after");
+    const TLayer after = f.pattern().FinalBitmap;
+
+    f.ws->Actions->Undo();
+    EXPECT_EQ(f.pattern().FinalBitmap, before);
+    test::expectUsageMatchesRecount(*f.ws, "undone");
+    f.ws->Actions->Redo();
+    EXPECT_EQ(f.pattern().FinalBitmap, after);
+    test::expectUsageMatchesRecount(*f.ws, "redone");
+
+    EXPECT_EQ(cleanUpChartConfetti(*f.ws, 3), 0);
+    EXPECT_EQ(f.ws->Actions->count(), stepsBefore + 1) << "nothing to clean up, nothing recorded";
 }

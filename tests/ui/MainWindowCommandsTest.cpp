@@ -4,6 +4,8 @@
 #include "edit/Actions.h"
 #include "edit/Selection.h"
 #include "edit/ToolController.h"
+#include "edit/Editor.h"
+#include "edit/ui/ConfettiDialog.h"
 #include "edit/ui/InsertDialog.h"
 #include "support/TestSupport.h"
 #include "app/ui/AboutBox.h"
@@ -367,6 +369,7 @@ TEST_F(MainWindowCommands, DialogsShowTheirCaptionsInFull)
                                                            new TFTemplateSettings(ws, window.get())},
                                                           {QStringLiteral("insert"), new TFInsert(window.get())},
                                                           {QStringLiteral("cmyk"), new TFCMYK(ws, window.get())},
+                                                          {QStringLiteral("confetti"), new TFConfetti(ws, window.get())},
                                                           {QStringLiteral("about"), new TAboutBox(ws, window.get())}};
         for (auto& [name, dialog] : dialogs) {
             dialog->show();
@@ -391,6 +394,34 @@ TEST_F(MainWindowCommands, DialogsShowTheirCaptionsInFull)
             delete dialog;
         }
     }
+}
+
+// Tools > "Clean up confetti ...": the dialog says what it would do, OK does it
+// as one step that Undo takes back.
+TEST_F(MainWindowCommands, CleanUpConfettiFromTheToolsMenu)
+{
+    TEditor ed(ws);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            ed.updatePixel(x, y, colour(1), false);
+    ed.updatePixel(3, 3, colour(2), false);
+    ed.updatePixel(7, 6, colour(3), false);
+    ed.drawBitmapOnImage();
+    const TLayer before = ws.Pattern.FinalBitmap;
+    QString effect;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = window->findChild<TFConfetti*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setMinIsland(2);
+        effect = dialog->effectText();
+        dialog->accept();
+    });
+    trigger("Clean up confetti ...");
+    EXPECT_TRUE(effect.endsWith(QStringLiteral("2 cells change."))) << effect.toStdString();
+    EXPECT_EQ(cell(3, 3), TCellValue(colour(1)));
+    EXPECT_EQ(cell(7, 6), TCellValue(colour(1)));
+    trigger("Undo");
+    EXPECT_EQ(ws.Pattern.FinalBitmap, before);
 }
 
 // A picture that cannot be used is refused with a message, and the chart

@@ -6,6 +6,8 @@
 #include "edit/PatternSettings.h"
 #include "edit/Selection.h"
 #include "edit/ToolController.h"
+#include "edit/Confetti.h"
+#include "edit/ui/ConfettiDialog.h"
 #include "edit/ui/InsertDialog.h"
 #include "session/ExportLegend.h"
 #include "session/Workspace.h"
@@ -63,6 +65,8 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     Rhodeseditor1 = addCommand(TR_NOOP("Rhodes editor ..."));
     MenuPatternSettings = addCommand(TR_NOOP("Pattern settings ..."), TIcon::PatternSettings);
     connect(MenuPatternSettings, &QAction::triggered, this, &TToolsMenu::patternSettings);
+    MenuCleanUpConfetti = addCommand(TR_NOOP("Clean up confetti ..."));
+    connect(MenuCleanUpConfetti, &QAction::triggered, this, &TToolsMenu::cleanUpConfetti);
     Options1 = addCommand(TR_NOOP("Options ..."), TIcon::Options);
     ExportLegend1 = addCommand(TR_NOOP("Export Legend..."));
     connect(ExportLegend1, &QAction::triggered, this, [this] { guarded([this] { ToCsv(ws_); }); });
@@ -172,7 +176,7 @@ void TToolsMenu::buildMenu()
     paletteEditor->addActions({MenuNewPalette, MenuEditPalette});
     advanced->addAction(Rhodeseditor1);
     toolsMenu->addSeparator();
-    toolsMenu->addActions({MenuPatternSettings, Options1, ExportLegend1});
+    toolsMenu->addActions({MenuPatternSettings, MenuCleanUpConfetti, Options1, ExportLegend1});
 }
 
 QToolButton* TToolsMenu::addDropDown(QToolBar* bar, const char* hint, TIcon icon)
@@ -212,7 +216,8 @@ void TToolsMenu::retranslate()
 
 void TToolsMenu::resetGUI()
 {
-    for (QAction* a : {ButtonRotateLeft, ButtonRotateRight, ButtonMirrorHorz, ButtonMirrorVert, MenuPatternSettings})
+    for (QAction* a : {ButtonRotateLeft, ButtonRotateRight, ButtonMirrorHorz, ButtonMirrorVert, MenuPatternSettings,
+                       MenuCleanUpConfetti})
         a->setEnabled(false);
     for (const auto& [mode, button] : modeButtons_)
         button->setEnabled(false);
@@ -222,6 +227,7 @@ void TToolsMenu::updateGUI()
 {
     const TMode mode = tools().mode();
     MenuPatternSettings->setEnabled(true);
+    MenuCleanUpConfetti->setEnabled(true);
     for (const auto& [m, button] : modeButtons_) {
         button->setChecked(m == mode);
         button->setEnabled(true);
@@ -290,6 +296,17 @@ void TToolsMenu::cmykColors()
         cmyk_ = new TFCMYK(ws_, &host_.mainWindow());
     cmyk_->fill();
     cmyk_->exec();
+}
+
+void TToolsMenu::cleanUpConfetti()
+{
+    TFConfetti dialog(ws_, &host_.mainWindow());
+    dialog.setMinIsland(confettiIsland_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    confettiIsland_ = dialog.minIsland();
+    guarded([this] { tessaro::cleanUpChartConfetti(ws_, confettiIsland_); });
+    UpdateGUI();
 }
 
 } // namespace tessaro

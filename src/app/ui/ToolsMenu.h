@@ -38,7 +38,7 @@ public:
     QAction* modeButton(TMode m) const;
 
     QAction *Library1, *Characterseditor1, *MenuChangecharacter, *MenuCMYKcolors, *MenuNewPalette, *MenuEditPalette,
-        *Rhodeseditor1, *MenuPatternSettings, *Options1, *ExportLegend1;
+        *Rhodeseditor1, *MenuPatternSettings, *MenuCleanUpConfetti, *Options1, *ExportLegend1;
     // Tool bar only
     QAction *ButtonHighlight, *ButtonInsert, *ButtonText, *ButtonBackStitch, *ButtonRotateLeft, *ButtonRotateRight,
         *ButtonMirrorHorz, *ButtonMirrorVert;
@@ -48,6 +48,7 @@ private:
     void patternSettings();
     void insertClick();
     void cmykColors();
+    void cleanUpConfetti();
 
     std::map<TMode, QAction*> modeButtons_;
     QAction *MenuRectangle, *MenuFilledRectangle, *MenuCircle, *MenuFilledCircle, *MenuCornerRound, *MenuCornerSharp;
@@ -62,6 +63,7 @@ private:
     TFTemplateSettings* templateSettings_ = nullptr; // dialogs are made once and reused
     TFInsert* insert_ = nullptr;
     TFCMYK* cmyk_ = nullptr;
+    int confettiIsland_ = 4; // the last choice of the clean-up, for this run
 };
 
 } // namespace tessaro
