@@ -3,4 +3,4 @@
 # photographs it runs on (wallpaper packages). Only the benchmark needs them.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-exec "$here/../build.sh" packages imagemagick libvips-tools time mate-backgrounds plasma-workspace-wallpapers
+exec "$here/../build.sh" packages imagemagick libvips-tools time pngquant mate-backgrounds plasma-workspace-wallpapers
