@@ -10,11 +10,13 @@
 #include "session/FileCommands.h"
 #include "session/Workspace.h"
 #include "support/TestSupport.h"
+#include "view/RhodesIcon.h"
 #include "view/ui/ChartView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 #include <algorithm>
@@ -174,4 +176,54 @@ TEST_F(MainWindowPanels, StatusBarDoesNotWidenTheWindow)
     EXPECT_LE(window->minimumSizeHint().width(), 1000);
     EXPECT_EQ(window->statusPanels().panel(0)->width(), 100);
     shoot(window.get(), "window-narrow");
+}
+
+// The Rhodes button's list holds every shape of the library with its
+// picture; choosing shape k makes the tool place shape k, and the button
+// shows its picture.
+TEST_F(MainWindowPanels, RhodesListPlacesTheChosenShape)
+{
+    QAction* button = window->modeButton(modRhode);
+    QMenu* list = button->menu();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(ws.RhodesList.size(), 2u);
+    ASSERT_EQ(list->actions().size(), int(ws.RhodesList.size()));
+    auto pixels
+        = [](const QIcon& icon) { return icon.pixmap(36, 36).toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QImage toolPicture = pixels(button->icon());
+    window->view().setZoom(20);
+    const TPoint node{10, 10}; // a press at (100, 100) with cells of 20 pixels
+    for (size_t k = 0; k < ws.RhodesList.size(); ++k) {
+        const TRhode& shape = ws.RhodesList[k];
+        SCOPED_TRACE(shape.name.toStdString());
+        QAction* item = list->actions().at(int(k));
+        EXPECT_EQ(item->text(), shape.name);
+        EXPECT_EQ(pixels(item->icon()), rhodesIcon(shape));
+        item->trigger();
+        EXPECT_EQ(window->tools().mode(), modRhode);
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_EQ(pixels(button->icon()), rhodesIcon(shape));
+
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 100));
+        ASSERT_EQ(ws.Pattern.Rhodes.size(), k + 1);
+        const TRhode& placed = ws.Pattern.Rhodes.back();
+        ASSERT_EQ(placed.stitches.size(), shape.stitches.size());
+        for (size_t j = 0; j < shape.stitches.size(); ++j) {
+            const TBackStitch& s = shape.stitches[j];
+            const int dx = node.x - shape.width, dy = node.y - shape.height;
+            EXPECT_EQ(placed.stitches[j].FromPoint, (TPoint{s.FromPoint.x + dx, s.FromPoint.y + dy})) << j;
+            EXPECT_EQ(placed.stitches[j].ToPoint, (TPoint{s.ToPoint.x + dx, s.ToPoint.y + dy})) << j;
+        }
+    }
+    shoot(list, "rhodes-shapes");
+
+    // A new chart starts the program afresh: the library is read again, its
+    // first shape selected, and the button shows the tool's own picture.
+    ws.Stitch->SetFileSaved(true);
+    ws.createNewPattern(ws.newImageDefaults());
+    QApplication::processEvents();
+    ASSERT_TRUE(ws.selectedRhode.has_value());
+    EXPECT_EQ(ws.selectedRhode->name, ws.RhodesList.front().name);
+    EXPECT_EQ(list->actions().size(), int(ws.RhodesList.size()));
+    EXPECT_EQ(pixels(button->icon()), toolPicture);
 }
