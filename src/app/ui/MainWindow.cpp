@@ -6,6 +6,7 @@
 #include "FileMenu.h"
 #include "HelpMenu.h"
 #include "LanguagesMenu.h"
+#include "StatusPanels.h"
 #include "ToolsMenu.h"
 #include "ViewMenu.h"
 #include "VisualStyles.h"
@@ -205,23 +206,11 @@ void TFMain::buildToolBars()
     tools->addActions({t.ButtonRotateLeft, t.ButtonRotateRight, t.ButtonMirrorHorz, t.ButtonMirrorVert});
 }
 
-void TFMain::buildStatusBar()
-{
-    statusPosition_ = new QLabel(this);
-    statusSymbols_ = new QLabel(this);
-    statusPalette_ = new QLabel(this);
-    statusUsed_ = new QLabel(this);
-    const std::pair<QLabel*, int> panels[]
-        = {{statusPosition_, 100}, {statusSymbols_, 260}, {statusPalette_, 200}, {statusUsed_, 190}};
-    for (const auto& [label, width] : panels) {
-        label->setMinimumWidth(width);
-        statusBar()->addWidget(label);
-    }
-}
+void TFMain::buildStatusBar() { status_ = new TStatusPanels(ws_, *statusBar()); }
 
 void TFMain::wireModel()
 {
-    connect(tools_.get(), &TToolController::statusPosition, statusPosition_, &QLabel::setText);
+    connect(tools_.get(), &TToolController::statusPosition, status_, &TStatusPanels::setPosition);
     connect(tools_.get(), &TToolController::modeChanged, this, [this](TMode old, TMode now) {
         view_->setToolCursor(toolCursor(TToolController::cursorFor(now)));
         if (old == modHighlight || now == modHighlight)
@@ -232,11 +221,9 @@ void TFMain::wireModel()
         edit_->Undo1->setEnabled(u);
         edit_->Redo1->setEnabled(r);
     });
-    connect(colourPanel_, &TColourPanel::usedColorsChanged, this, [this](int used) {
-        statusUsed_->setText(tessaro::tr("Used Colors") + QLatin1String(": ") + QString::number(used));
-        statusSymbols_->setText(tessaro::tr("Symbols") + QLatin1String(": ") + ws_.Stitch->chars->CharsName());
-        statusPalette_->setText(tessaro::tr("Palette") + QLatin1String(": ") + ws_.Stitch->colorsname());
-    });
+    connect(colourPanel_, &TColourPanel::usedColorsChanged, status_, &TStatusPanels::refresh);
+    connect(&ws_.Pattern, &TPattern::patternReplaced, status_, &TStatusPanels::refresh);
+    connect(&ws_.Pattern, &TPattern::symbolsChanged, status_, &TStatusPanels::refresh);
     connect(&ws_, &TWorkspace::resetGUIRequested, this, &TFMain::ResetGUI);
     connect(&ws_.Pattern, &TPattern::patternReplaced, this, [this] {
         refreshCaption();
@@ -246,6 +233,7 @@ void TFMain::wireModel()
         TStitch* st = ws_.Stitch.get();
         connect(st, &TStitch::fileSavedChanged, this, [this](bool saved) { file_->MenuSave->setEnabled(!saved); });
         connect(st, &TStitch::fileNameChanged, this, &TFMain::refreshCaption);
+        connect(st, &TStitch::colorsNameChanged, status_, &TStatusPanels::refresh);
         // Told once the state settles: a re-initialisation sets the colour
         // before the symbol set exists.
         connect(st, &TStitch::drawColorChanged, colourPanel_, &TColourPanel::refresh);
@@ -272,6 +260,7 @@ void TFMain::retranslate()
     viewMenu_->retranslate();
     colourPanel_->retranslate();
     colourPanel_->UpdateColorPanels();
+    status_->refresh();
     // Longer captions of another language widen the colour panel (within
     // its limits) rather than being cut off.
     const QList<int> sizes = Splitter1->sizes();

@@ -26,6 +26,7 @@ class TViewMenu;
 class TToolsMenu;
 class TLanguagesMenu;
 class THelpMenu;
+class TStatusPanels;
 
 // The main window: menus, tool bars, colour panel, chart view and status bar,
 // wired to the workspace. It holds no chart logic of its own, and the
@@ -39,6 +40,7 @@ public:
     TChartView& view() override { return *view_; }
     TToolController& tools() override { return *tools_; }
     TColourPanel& colourPanel() { return *colourPanel_; }
+    TStatusPanels& statusPanels() { return *status_; }
 
     // Runs a command that may raise, showing its message instead.
     template <typename F>
@@ -94,10 +96,7 @@ private:
     THelpMenu* help_ = nullptr;
     std::vector<QToolBar*> toolBars_;
 
-    QLabel* statusPosition_ = nullptr;
-    QLabel* statusSymbols_ = nullptr;
-    QLabel* statusPalette_ = nullptr;
-    QLabel* statusUsed_ = nullptr;
+    TStatusPanels* status_ = nullptr;
 
     bool shownOnce_ = false;
     bool placementApplied_ = false;

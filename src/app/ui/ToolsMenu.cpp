@@ -12,11 +12,13 @@
 #include "session/ExportLegend.h"
 #include "session/Workspace.h"
 #include "session/ui/TemplateSettingsDialog.h"
+#include "view/RhodesIcon.h"
 #include "view/ui/ChartView.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -49,6 +51,15 @@ const struct {
               {modOutlineBorder, TR_NOOP("Outline border"), TIcon::OutlineBorder}};
 const char* const kPenTexts[] = {TR_NOOP("1 px"), TR_NOOP("2 px"), TR_NOOP("3 px"), TR_NOOP("4 px")};
 const TIcon kPenIcons[] = {TIcon::Pen1, TIcon::Pen2, TIcon::Pen3, TIcon::Pen4};
+
+// The shape list shows its pictures at their own size of 36 pixels.
+class TShapeListStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_SmallIconSize ? 36 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 } // namespace
 
@@ -158,12 +169,47 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     connect(ButtonMirrorHorz, &QAction::triggered, this, [this] { ws_.Selection.mirrorHorizontal(); });
     ButtonMirrorVert = addCommand(TR_NOOP("Mirror vertical"), TIcon::MirrorVertical);
     connect(ButtonMirrorVert, &QAction::triggered, this, [this] { ws_.Selection.mirrorVertical(); });
+
+    // The Rhodes button's shape list; each start-up loads the library anew.
+    PopupRhodes = new QMenu(&host_.mainWindow());
+    auto* style = new TShapeListStyle;
+    style->setParent(PopupRhodes);
+    PopupRhodes->setStyle(style);
+    modeButtons_[modRhode]->setMenu(PopupRhodes);
+    connect(&ws_, &TWorkspace::stitchReplaced, this, &TToolsMenu::refreshRhodePopup);
 }
 
 QAction* TToolsMenu::modeButton(TMode m) const
 {
     const auto it = modeButtons_.find(m);
     return it == modeButtons_.end() ? nullptr : it->second;
+}
+
+void TToolsMenu::refreshRhodePopup()
+{
+    PopupRhodes->clear();
+    for (size_t i = 0; i < ws_.RhodesList.size(); ++i) {
+        const TRhode& shape = ws_.RhodesList[i];
+        QAction* item = PopupRhodes->addAction(QIcon(QPixmap::fromImage(rhodesIcon(shape))), shape.name);
+        connect(item, &QAction::triggered, this, [this, i] { MenuItemRhodeClick(int(i)); });
+    }
+    // The start-up selects the first shape again, which the tool's own picture stands for.
+    QAction* button = modeButtons_[modRhode];
+    button->setIcon(toolIcon(TIcon::RhodesStitch));
+    // The button runs the tool; its arrow opens the list.
+    for (QObject* o : button->associatedObjects())
+        if (auto* b = qobject_cast<QToolButton*>(o))
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void TToolsMenu::MenuItemRhodeClick(int shape)
+{
+    if (shape < 0 || size_t(shape) >= ws_.RhodesList.size())
+        return;
+    tools().SetMode(modRhode);
+    ws_.selectedRhode = ws_.RhodesList[size_t(shape)];
+    modeButtons_[modRhode]->setIcon(PopupRhodes->actions().at(shape)->icon());
+    UpdateGUI();
 }
 
 void TToolsMenu::buildMenu()

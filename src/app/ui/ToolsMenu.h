@@ -36,6 +36,13 @@ public:
     void refreshFillFactor();
     // The button of a mode, null for modes without one.
     QAction* modeButton(TMode m) const;
+    // The shape list of the Rhodes button, built anew from the library.
+    void refreshRhodePopup();
+    // A shape of the list chosen: the Rhodes tool places it from now on.
+    void MenuItemRhodeClick(int shape);
+
+    // The drop-down of the Rhodes button: one entry per library shape.
+    QMenu* PopupRhodes = nullptr;
 
     QAction *Library1, *Characterseditor1, *MenuChangecharacter, *MenuCMYKcolors, *MenuNewPalette, *MenuEditPalette,
         *Rhodeseditor1, *MenuPatternSettings, *MenuCleanUpConfetti, *Options1, *ExportLegend1;

@@ -1,6 +1,7 @@
 #include "NewImageDialog.h"
 
 #include "core/ui/DialogParts.h"
+#include "core/ui/HelpPage.h"
 
 #include "core/Stitch.h"
 #include "core/Translation.h"
@@ -10,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -39,6 +41,9 @@ TFNewImage::TFNewImage(TWorkspace& ws, QWidget* parent)
     form->addRow(tessaro::tr("Planned Grid Size :"), grid_);
 
     QDialogButtonBox* buttons = okCancelButtons(this);
+    ButtonHelp = buttons->addButton(tessaro::tr("Help"), QDialogButtonBox::HelpRole);
+    connect(ButtonHelp, &QPushButton::clicked, this,
+            [this] { openHelpTopic(this, ws_.Stitch->HelpFile, kHelpNewImage); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

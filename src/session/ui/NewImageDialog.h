@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QPushButton;
 class QSpinBox;
 
 namespace tessaro {
@@ -17,6 +18,9 @@ public:
     // Refills the controls from the current state (the dialog is reused).
     void fill();
     TNewImageChoice choice() const;
+
+    // Opens the help on this dialog.
+    QPushButton* ButtonHelp;
 
 private:
     TWorkspace& ws_;

@@ -1,6 +1,7 @@
 #include "TemplateSettingsDialog.h"
 
 #include "core/ui/DialogParts.h"
+#include "core/ui/HelpPage.h"
 
 #include "core/ColorMath.h"
 #include "core/Stitch.h"
@@ -83,6 +84,9 @@ TFTemplateSettings::TFTemplateSettings(TWorkspace& ws, QWidget* parent)
     form->addRow(tessaro::tr("Grid Size :"), grid_);
 
     QDialogButtonBox* buttons = okCancelButtons(this);
+    ButtonHelp = buttons->addButton(tessaro::tr("Help"), QDialogButtonBox::HelpRole);
+    connect(ButtonHelp, &QPushButton::clicked, this,
+            [this] { openHelpTopic(this, ws_.Stitch->HelpFile, kHelpTemplateSettings); });
     layout->addWidget(buttons);
 }
 

@@ -24,6 +24,9 @@ public:
     void fill();
     TPatternSettingsChoice choice() const;
 
+    // Opens the help on this dialog.
+    QPushButton* ButtonHelp;
+
 private:
     void showBackground();
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tessaro {
+
+// A place in the help: a page of the language's help folder and, optionally,
+// the id of a heading on it.
+struct THelpTopic {
+    const char* page;
+    const char* section = nullptr;
+};
+
+// The help of the dialogs' "Help" buttons.
+inline constexpr THelpTopic kHelpNewImage{"charts-and-files.html", "new-chart"};
+inline constexpr THelpTopic kHelpTemplateSettings{"charts-and-files.html", "pattern-settings"};
+
+// The address of a topic in a help folder (a local file, with the section as
+// its fragment); empty when there is no help folder.
+QString helpTopicUrl(const QString& helpFolder, const THelpTopic& topic);
+
+// Opens a topic in the browser. A missing page, or a browser that does not
+// start, is told in a message over `parent` (the latter with the page's
+// path, so that the user can open it by hand). True when the browser took it.
+bool openHelpTopic(QWidget* parent, const QString& helpFolder, const THelpTopic& topic);
+
+} // namespace tessaro
