@@ -1,6 +1,7 @@
 // The chart view: a full redraw (cells, quarters, knots, grid, backstitches and
 // symbols composed into one frame) of a 1920 x 1080 view of a 600 x 400 chart at
-// zoom 8, and a scroll step of one cell.
+// zoom 8, and a scroll step of one cell. The overview panel's picture of a large
+// chart: built whole, and one edited cell redrawn.
 //
 //   bench-view [benchmark options]      run the benchmarks
 //   bench-view --png FILE [--zoom Z] [--scroll N]
@@ -11,6 +12,7 @@
 #include "BenchChart.h"
 #include "core/SymbolDrawing.h"
 #include "view/ChartRenderer.h"
+#include "view/OverviewPicture.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -130,12 +132,58 @@ void BM_ScrollAtChartEdge(benchmark::State& state)
     }
 }
 
+// The overview of a chart of range(0) x range(1) cells in a 240 x 170 panel.
+struct TOverviewBench {
+    TBenchWorkspace bw;
+    QSize size;
+
+    TOverviewBench(int width, int height)
+    {
+        drawChart(*bw.ws, width, height);
+        size = TOverviewPicture::fitSize(QSize(width, height), 1.0, QSize(240, 170));
+    }
+};
+
+TOverviewBench& overviewBench(int width, int height)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<TOverviewBench>> benches;
+    auto& b = benches[{width, height}];
+    if (!b)
+        b = std::make_unique<TOverviewBench>(width, height);
+    return *b;
+}
+
+void BM_OverviewBuild(benchmark::State& state)
+{
+    TOverviewBench& b = overviewBench(int(state.range(0)), int(state.range(1)));
+    TOverviewPicture picture;
+    for (auto _ : state) {
+        picture.build(b.bw.ws->Pattern, b.bw.ws->Stitch->BackGroundColor, b.size);
+        benchmark::DoNotOptimize(picture.image().constBits());
+    }
+}
+
+void BM_OverviewOneCell(benchmark::State& state)
+{
+    TOverviewBench& b = overviewBench(int(state.range(0)), int(state.range(1)));
+    TOverviewPicture picture;
+    picture.build(b.bw.ws->Pattern, b.bw.ws->Stitch->BackGroundColor, b.size);
+    int step = 0;
+    for (auto _ : state) {
+        const QRect cell((step * 37) % int(state.range(0)), (step * 23) % int(state.range(1)), 1, 1);
+        ++step;
+        benchmark::DoNotOptimize(picture.updateCells(b.bw.ws->Pattern, b.bw.ws->Stitch->BackGroundColor, cell));
+    }
+}
+
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneCell)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedrawAtZoom)->Arg(2)->Arg(4)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollAtChartEdge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewBuild)->Args({1000, 625})->Args({2000, 2000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewOneCell)->Args({1000, 625})->Args({2000, 2000})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -14,10 +14,6 @@ namespace tessaro {
 
 namespace {
 
-// A cell value as an ARGB pixel: colour keys become opaque colours, the empty
-// marker (already ARGB) stays as it is.
-inline TColor32 toPixel(TCellValue value, TColor32 empty) { return value.isEmpty(empty) ? empty : Color32(value.key()); }
-
 // Pixel span [from, to) of quarter q along one axis for a cell size.
 inline int quarterStart(int q, int cellSize) { return q * cellSize / 2; }
 
@@ -202,7 +198,7 @@ void TChartRenderer::putCells(QImage& img, const QRect& r) const
             for (int x = a.left(); x <= a.right();) {
                 const int cx = state_.hScroll + x / cw;
                 const int xEnd = std::min(a.right() + 1, (x / cw + 1) * cw);
-                const uint32_t p = (cx >= 0 && cx < w ? toPixel(row[cx], empty) : kOutside).value();
+                const uint32_t p = (cx >= 0 && cx < w ? cellPixel(row[cx], empty) : kOutside).value();
                 std::fill(dst, dst + (xEnd - x), p);
                 dst += xEnd - x;
                 x = xEnd;

@@ -32,6 +32,13 @@ struct TViewState {
     bool highlight = false; // every colour but the draw colour washed out
 };
 
+// The colour a cell value shows on screen: a colour key its opaque colour, the
+// empty marker (already ARGB) the chart's background as it is.
+inline TColor32 cellPixel(TCellValue value, TColor32 background)
+{
+    return value.isEmpty(background) ? background : Color32(value.key());
+}
+
 // The washed-out grey of a colour, used for highlighting: always 192 to 255.
 TColorKey toGray(TColorKey c);
 

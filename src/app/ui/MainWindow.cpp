@@ -76,6 +76,7 @@ TFMain::TFMain(TWorkspace& ws, QWidget* parent)
     help_ = new THelpMenu(ws_, commands_, *this);
     buildMenus();
     buildToolBars();
+    viewMenu_->makePanels(*this);
     buildStatusBar();
     retranslate();
     wireModel();

@@ -1,11 +1,16 @@
 #include "ViewMenu.h"
 
 #include "core/Translation.h"
+#include "core/ViewPanels.h"
 #include "session/Workspace.h"
 #include "view/ui/ChartView.h"
+#include "view/ui/OverviewPanel.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
+#include <QEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QToolButton>
 
@@ -37,6 +42,13 @@ TViewMenu::TViewMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
         connect(viewChoices_[i], &QAction::triggered, this,
                 [this, i] { setVisibility(kViews[i].grid, kViews[i].symbols); });
     }
+    MenuRulers = addCommand(TR_NOOP("Rulers"));
+    MenuRulers->setCheckable(true);
+    connect(MenuRulers, &QAction::toggled, &view(), &TChartView::setRulersVisible);
+    connect(MenuRulers, &QAction::triggered, this, &TViewMenu::storePanels);
+    MenuOverview = addCommand(TR_NOOP("Overview"));
+    MenuOverview->setCheckable(true);
+    connect(MenuOverview, &QAction::triggered, this, &TViewMenu::storePanels);
     ButtonZoomDec = addCommand(TR_NOOP("Zoom out"), TIcon::ZoomOut, QKeySequence::ZoomOut);
     connect(ButtonZoomDec, &QAction::triggered, &view(), &TChartView::zoomOut);
     ButtonZoomInc = addCommand(TR_NOOP("Zoom in"), TIcon::ZoomIn, QKeySequence::ZoomIn);
@@ -57,7 +69,50 @@ void TViewMenu::buildMenu()
         gridAndSymbols->addAction(a);
     viewMenu->addAction(MenuRealPreview);
     viewMenu->addSeparator();
+    viewMenu->addActions({MenuRulers, MenuOverview});
+    viewMenu->addSeparator();
     viewMenu->addActions({ButtonZoomInc, ButtonZoomDec});
+}
+
+void TViewMenu::makePanels(QMainWindow& window)
+{
+    overviewDock_ = new QDockWidget(&window);
+    overviewDock_->setObjectName(QStringLiteral("overview"));
+    overviewDock_->setWidget(new TOverviewPanel(ws_, view(), overviewDock_));
+    window.addDockWidget(Qt::RightDockWidgetArea, overviewDock_);
+
+    TViewPanels shown;
+    try {
+        shown = readViewPanels(ws_.store, ws_.g);
+    } catch (const ETessaroError&) {
+        // a damaged value: both stay off
+    }
+    overviewDock_->setVisible(shown.overview);
+    MenuOverview->setChecked(shown.overview);
+    MenuRulers->setChecked(shown.rulers);
+    connect(MenuOverview, &QAction::toggled, overviewDock_, &QDockWidget::setVisible);
+    // The panel's own close button and the window's panel menu are the
+    // user's choice too (the panel also hides when the window goes away,
+    // which is none).
+    overviewDock_->installEventFilter(this);
+    connect(overviewDock_->toggleViewAction(), &QAction::triggered, this, [this](bool open) {
+        MenuOverview->setChecked(open);
+        storePanels();
+    });
+}
+
+bool TViewMenu::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == overviewDock_ && e->type() == QEvent::Close && MenuOverview->isChecked()) {
+        MenuOverview->setChecked(false);
+        storePanels();
+    }
+    return TMenuCommands::eventFilter(watched, e);
+}
+
+void TViewMenu::storePanels()
+{
+    guarded([this] { writeViewPanels(ws_.store, ws_.g, {MenuRulers->isChecked(), MenuOverview->isChecked()}); });
 }
 
 QToolButton* TViewMenu::makeViewButton(QWidget* parent)
@@ -133,6 +188,8 @@ void TViewMenu::retranslate()
     ButtonView->setToolTip(tessaro::tr("Grid and symbols"));
     ButtonZoom->setToolTip(tessaro::tr("Zoom"));
     ButtonShadow->setToolTip(tessaro::tr("Shadow"));
+    if (overviewDock_)
+        overviewDock_->setWindowTitle(tessaro::tr("Overview"));
 }
 
 void TViewMenu::resetGUI()

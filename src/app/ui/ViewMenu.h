@@ -2,12 +2,14 @@
 
 #include "MenuCommands.h"
 
+class QDockWidget;
+class QMainWindow;
 class QToolButton;
 
 namespace tessaro {
 
-// View: grid and symbols, zoom, the ghost picture (shadow), wizard and
-// realistic preview; with their tool-bar buttons.
+// View: grid and symbols, rulers, the overview panel, zoom, the ghost picture
+// (shadow), wizard and realistic preview; with their tool-bar buttons.
 class TViewMenu : public TMenuCommands {
     Q_OBJECT
 public:
@@ -18,6 +20,10 @@ public:
     QToolButton* makeViewButton(QWidget* parent);
     QToolButton* makeZoomButton(QWidget* parent);
     QToolButton* makeShadowButton(QWidget* parent);
+    // The overview panel, docked on the window's right; it and the rulers
+    // shown as the settings say.
+    void makePanels(QMainWindow& window);
+    QDockWidget* overviewDock() const { return overviewDock_; }
     void retranslate();
     // Off while a chart is being replaced, then on according to the chart
     // and the zoom.
@@ -28,13 +34,21 @@ public:
     void setghostloaded(bool v);
 
     QAction *MenuWizzard, *MenuRealPreview, *ButtonZoomDec, *ButtonZoomInc;
+    QAction *MenuRulers, *MenuOverview; // checkable
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The user's choice of rulers and overview, into the settings.
+    void storePanels();
+
     QAction* viewChoices_[4];
     QToolButton* ButtonView = nullptr;
     QToolButton* ButtonZoom = nullptr;
     QToolButton* ButtonShadow = nullptr;
     QMenu* zoomMenu_ = nullptr;
+    QDockWidget* overviewDock_ = nullptr;
 };
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "ChartView.h"
 
+#include "ChartRuler.h"
+
 #include "edit/EditContext.h"
 #include "edit/Selection.h"
 #include "view/FloatingPicture.h"
@@ -49,7 +51,15 @@ TChartView::TChartView(TEditContext& ws, TToolController& tools, QWidget* parent
     });
     connect(&p, &TPattern::patternReplaced, this, &TChartView::chartReplaced);
     // New, Open and a conversion start over at 200 %, as the window does.
-    connect(&ws, &TEditContext::stitchReplaced, this, [this] { setZoom(zoomSteps()[6]); });
+    connect(&ws, &TEditContext::stitchReplaced, this, [this] {
+        setZoom(zoomSteps()[6]);
+        if (topRuler_) {
+            // The rulers take the tenth lines' colour of the new state.
+            for (TChartRuler* r : {topRuler_, leftRuler_})
+                connect(ws_.Stitch.get(), &TStitch::gridColorsChanged, r, qOverload<>(&QWidget::update),
+                        Qt::UniqueConnection);
+        }
+    });
     // A chart that comes with a ghost picture shows it.
     connect(&p, &TPattern::ghostChanged, this, [this] { setShowGhostLayer(!ws_.Pattern.GhostBitmap().isNull()); });
     connect(&tools, &TToolController::previewChanged, this, &TChartView::showPreview);
@@ -97,6 +107,11 @@ void TChartView::applyState()
     renderer_->setState(s);
     tools_.setGeometry(geometry());
     viewport()->update();
+    if (rulersVisible_) {
+        topRuler_->update();
+        leftRuler_->update();
+    }
+    emit viewChanged();
 }
 
 void TChartView::updateScrollRanges()
@@ -185,7 +200,57 @@ void TChartView::chartReplaced()
     updateScrollRanges();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+    layoutRulers(); // the left ruler is as wide as the chart's row numbers
     applyState();
+}
+
+void TChartView::setRulersVisible(bool v)
+{
+    if (v && !topRuler_) {
+        topRuler_ = new TChartRuler(Qt::Horizontal, *this, ws_);
+        leftRuler_ = new TChartRuler(Qt::Vertical, *this, ws_);
+        for (TChartRuler* r : {topRuler_, leftRuler_})
+            connect(ws_.Stitch.get(), &TStitch::gridColorsChanged, r, qOverload<>(&QWidget::update),
+                    Qt::UniqueConnection);
+    }
+    rulersVisible_ = v;
+    layoutRulers();
+}
+
+void TChartView::layoutRulers()
+{
+    if (!topRuler_)
+        return;
+    topRuler_->setVisible(rulersVisible_);
+    leftRuler_->setVisible(rulersVisible_);
+    const int top = rulersVisible_ ? topRuler_->thickness() : 0;
+    const int left = rulersVisible_ ? leftRuler_->thickness() : 0;
+    if (viewportMargins() != QMargins(left, top, 0, 0))
+        setViewportMargins(left, top, 0, 0); // resizes the viewport, which comes back here
+    if (!rulersVisible_)
+        return;
+    // Beside the viewport, exactly as long as it: ruler pixel = view pixel.
+    const QRect vp = viewport()->geometry();
+    topRuler_->setGeometry(vp.left(), vp.top() - top, vp.width(), top);
+    leftRuler_->setGeometry(vp.left() - left, vp.top(), left, vp.height());
+}
+
+QRectF TChartView::visibleCells() const
+{
+    const TViewGeometry g = geometry();
+    const QSize size = viewport()->size();
+    const double w = std::min(double(size.width()) / g.cellWidth, double(ws_.Pattern.width() - g.hScroll));
+    const double h = std::min(double(size.height()) / g.cellHeight, double(ws_.Pattern.height() - g.vScroll));
+    return QRectF(g.hScroll, g.vScroll, std::max(0.0, w), std::max(0.0, h));
+}
+
+void TChartView::centreOn(const QPointF& cell)
+{
+    const TViewGeometry g = geometry();
+    const double columns = double(viewport()->width()) / g.cellWidth;
+    const double rows = double(viewport()->height()) / g.cellHeight;
+    horizontalScrollBar()->setValue(int(std::lround(cell.x() - columns / 2)));
+    verticalScrollBar()->setValue(int(std::lround(cell.y() - rows / 2)));
 }
 
 void TChartView::paintEvent(QPaintEvent* e)
@@ -309,6 +374,7 @@ void TChartView::updateCursor(QPointF pos)
 void TChartView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
+    layoutRulers();
     updateScrollRanges();
     applyState();
 }

@@ -12,6 +12,7 @@
 namespace tessaro {
 
 class TEditContext;
+class TChartRuler;
 
 // The chart on screen: draws through TChartRenderer and hands pointer and keys
 // to the tool controller with the view geometry of the moment. Scroll bars
@@ -44,6 +45,18 @@ public:
     // The chart was replaced (new, open) or the application state re-created.
     void chartReplaced();
 
+    // The rulers along the top and left edge (off at first).
+    void setRulersVisible(bool v);
+    bool rulersVisible() const { return rulersVisible_; }
+    // Horizontal: the top ruler; vertical: the left one. Null until first shown.
+    TChartRuler* ruler(Qt::Orientation o) const { return o == Qt::Horizontal ? topRuler_ : leftRuler_; }
+
+    // The cells in sight, the partly shown last column and row as fractions.
+    QRectF visibleCells() const;
+    // Scrolls so that the cell position is in the middle of the view, as far
+    // as the scroll bars go.
+    void centreOn(const QPointF& cell);
+
     // The cursor of the current tool; over the selection frame the frame's own.
     void setToolCursor(const QCursor& c);
     // Phase of the frame's marching outline, 0..3.
@@ -51,6 +64,9 @@ public:
 
 signals:
     void zoomChanged(int zoom);
+    // The part of the chart in sight moved or changed its size (scrolling,
+    // zoom, resize, a new chart).
+    void viewChanged();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -70,6 +86,7 @@ private:
     QRegion outlineRegion() const;
     void selectionChanged();
     void updateCursor(QPointF pos);
+    void layoutRulers();
 
     TEditContext& ws_;
     TToolController& tools_;
@@ -78,6 +95,9 @@ private:
     int timerStep_ = 0;
     bool showGhost_ = false;
     QCursor toolCursor_;
+    bool rulersVisible_ = false;
+    TChartRuler* topRuler_ = nullptr;
+    TChartRuler* leftRuler_ = nullptr;
 };
 
 } // namespace tessaro
