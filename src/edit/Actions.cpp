@@ -563,7 +563,7 @@ void TChangePaletteAction::Undo()
 }
 
 TReduceColorsAction::TReduceColorsAction(TEditContext& w, int newCount)
-    : TUndoAction(w)
+    : TReversibleAction(w)
 {
     TStitch& st = ed.stitch();
     TPattern& p = ed.pattern();
@@ -622,18 +622,6 @@ void TReduceColorsAction::apply(bool forward)
     else
         std::for_each(fArr.rbegin(), fArr.rend(), run);
     finish(ed);
-}
-
-void TReduceColorsAction::Execute()
-{
-    TUndoAction::Execute();
-    apply(true);
-}
-
-void TReduceColorsAction::Undo()
-{
-    TUndoAction::Undo();
-    apply(false);
 }
 
 } // namespace tessaro

@@ -30,6 +30,26 @@ protected:
     TEditor ed;
 };
 
+// An action that is its own change and reverse: Execute applies it forward, Undo
+// backward. A subclass applies it once in its constructor, the way it was done.
+class TReversibleAction : public TUndoAction {
+public:
+    using TUndoAction::TUndoAction;
+    void Execute() override
+    {
+        TUndoAction::Execute();
+        apply(true);
+    }
+    void Undo() override
+    {
+        TUndoAction::Undo();
+        apply(false);
+    }
+
+protected:
+    virtual void apply(bool forward) = 0;
+};
+
 // The linear history of actions. A new action drops everything that was undone.
 class TActions : public QObject {
     Q_OBJECT
@@ -246,14 +266,12 @@ private:
     std::vector<TColorChangeInfo> fArr;
 };
 
-class TReduceColorsAction : public TUndoAction {
+class TReduceColorsAction : public TReversibleAction {
 public:
     TReduceColorsAction(TEditContext& ctx, int newCount);
-    void Undo() override;
-    void Execute() override;
 
 private:
-    void apply(bool forward);
+    void apply(bool forward) override;
     std::vector<TColorChangeInfo> fArr;
 };
 

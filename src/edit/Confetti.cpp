@@ -198,27 +198,17 @@ struct TCellChange {
     TCellValue before, after;
 };
 
-class TCleanUpConfettiAction : public TUndoAction {
+class TCleanUpConfettiAction : public TReversibleAction {
 public:
     TCleanUpConfettiAction(TEditContext& ctx, std::vector<TCellChange> changes)
-        : TUndoAction(ctx)
+        : TReversibleAction(ctx)
         , changes_(std::move(changes))
     {
         apply(true);
     }
-    void Execute() override
-    {
-        TUndoAction::Execute();
-        apply(true);
-    }
-    void Undo() override
-    {
-        TUndoAction::Undo();
-        apply(false);
-    }
 
 private:
-    void apply(bool forward)
+    void apply(bool forward) override
     {
         for (const TCellChange& c : changes_)
             ed.updatePixel(c.at.x, c.at.y, forward ? c.after : c.before, false);

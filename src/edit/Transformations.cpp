@@ -83,29 +83,19 @@ void adjustLength(TEditor& ed, TColorKey color, int64_t before, int64_t after)
 
 // ---------------------------------------------------------------- insert
 
-class TInsertAction : public TUndoAction {
+class TInsertAction : public TReversibleAction {
 public:
     TInsertAction(TEditContext& w, int position, TInsertType type, int count)
-        : TUndoAction(w)
+        : TReversibleAction(w)
         , fPosition(position)
         , fInsertType(type)
         , fCount(count)
     {
         apply(true);
     }
-    void Execute() override
-    {
-        TUndoAction::Execute();
-        apply(true);
-    }
-    void Undo() override
-    {
-        TUndoAction::Undo();
-        apply(false);
-    }
 
 private:
-    void apply(bool insert);
+    void apply(bool insert) override;
     int fPosition;
     TInsertType fInsertType;
     int fCount;
