@@ -7,6 +7,7 @@
 #include "edit/Editor.h"
 #include "edit/ui/ConfettiDialog.h"
 #include "edit/ui/InsertDialog.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestSupport.h"
 #include "app/ui/AboutBox.h"
 #include "session/ui/NewImageDialog.h"
@@ -39,59 +40,7 @@
 using namespace tessaro;
 using namespace tessaro::test;
 
-namespace {
-
-// The real window over the shipped data, shown offscreen.
-struct MainWindowCommands : ::testing::Test {
-    TInstalledWorkspace installed{/*firstRun=*/true};
-    TWorkspace& ws = *installed.ws;
-    std::unique_ptr<TFMain> window;
-
-    MainWindowCommands()
-    {
-        InstallFont();
-        window = std::make_unique<TFMain>(ws);
-        window->resize(1100, 760);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QApplication::processEvents();
-    }
-    TChartView& view() { return window->view(); }
-    QWidget* canvas() { return view().viewport(); }
-    void trigger(const char* english)
-    {
-        QAction* a = window->command(QString::fromUtf8(english));
-        ASSERT_NE(a, nullptr) << english;
-        ASSERT_TRUE(a->isEnabled()) << english;
-        a->trigger();
-        QApplication::processEvents();
-    }
-    bool enabled(const char* english) { return window->command(QString::fromUtf8(english))->isEnabled(); }
-    TColorKey colour(int row) { return ws.Pattern.arrColorSymbol[size_t(row)].Color; }
-    TCellValue cell(int x, int y) { return ws.Pattern.FinalBitmap.pixel(x, y); }
-    void click(QPoint at)
-    {
-        QTest::mousePress(canvas(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at);
-    }
-    void drag(QPoint from, QPoint to)
-    {
-        QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
-        const int steps = 10;
-        for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(canvas(), from + (to - from) * i / steps);
-        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);
-    }
-    void shoot(const char* name)
-    {
-        QApplication::processEvents();
-        const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            window->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QLatin1String(".png")));
-    }
-};
-
-} // namespace
+using MainWindowCommands = TMainWindowFixture;
 
 // Select with the frame, copy, paste, move the floating picture with the
 // pointer, merge with Enter, turn it, merge again, undo both.

@@ -9,6 +9,7 @@
 #include "session/CreatePattern.h"
 #include "session/FileCommands.h"
 #include "session/Workspace.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestSupport.h"
 #include "view/RhodesIcon.h"
 #include "view/ui/ChartView.h"
@@ -28,21 +29,11 @@ using namespace tessaro::test;
 namespace {
 
 // The real window over the shipped data, shown offscreen.
-struct MainWindowPanels : ::testing::Test {
-    TInstalledWorkspace installed{/*firstRun=*/true};
-    TWorkspace& ws = *installed.ws;
-    std::unique_ptr<TFMain> window;
-
+struct MainWindowPanels : TMainWindowFixture {
     MainWindowPanels()
+        : TMainWindowFixture(QSize(1300, 760))
     {
-        InstallFont();
-        window = std::make_unique<TFMain>(ws);
-        window->resize(1300, 760);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QApplication::processEvents();
     }
-    QWidget* canvas() { return window->view().viewport(); }
     QString panel(int i) { return window->statusPanels().panel(i)->text(); }
     // Panels 1 to 5, as one line to compare.
     std::string names()
@@ -51,13 +42,6 @@ struct MainWindowPanels : ::testing::Test {
         return line({panel(1), panel(2), panel(3), panel(4), panel(5)});
     }
     static std::string line(const QStringList& texts) { return texts.join(QLatin1String(" | ")).toStdString(); }
-    void shoot(QWidget* w, const char* name)
-    {
-        QApplication::processEvents();
-        const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QLatin1String(".png")));
-    }
 };
 
 } // namespace
@@ -158,12 +142,12 @@ TEST_F(MainWindowPanels, StatusBarFollowsTheChart)
                     tessaro::tr("Available Colors (Symbols)") + ": 505", "(577)"}));
     EXPECT_NE(tessaro::tr("Available Colors (Symbols)"), QStringLiteral("Available Colors (Symbols)"));
     QTest::mouseMove(canvas(), QPoint(20, 20));
-    shoot(window->statusBar(), "status-bar-german");
+    shoot("status-bar-german", window->statusBar());
     window->switchLanguage(QStringLiteral("english.lang"));
     QTest::mouseMove(canvas(), QPoint(20, 20));
     EXPECT_EQ(panel(0), QStringLiteral("X: 3  Y: 3"));
     checkWidths();
-    shoot(window->statusBar(), "status-bar");
+    shoot("status-bar", window->statusBar());
 }
 
 // The panels together are wider than the window may be made: they are cut
@@ -175,7 +159,7 @@ TEST_F(MainWindowPanels, StatusBarDoesNotWidenTheWindow)
     EXPECT_EQ(window->width(), 1000);
     EXPECT_LE(window->minimumSizeHint().width(), 1000);
     EXPECT_EQ(window->statusPanels().panel(0)->width(), 100);
-    shoot(window.get(), "window-narrow");
+    shoot("window-narrow", window.get());
 }
 
 // The Rhodes button's list holds every shape of the library with its
@@ -215,7 +199,7 @@ TEST_F(MainWindowPanels, RhodesListPlacesTheChosenShape)
             EXPECT_EQ(placed.stitches[j].ToPoint, (TPoint{s.ToPoint.x + dx, s.ToPoint.y + dy})) << j;
         }
     }
-    shoot(list, "rhodes-shapes");
+    shoot("rhodes-shapes", list);
 
     // A new chart starts the program afresh: the library is read again, its
     // first shape selected, and the button shows the tool's own picture.

@@ -3,6 +3,7 @@
 #include "core/SymbolDrawing.h"
 #include "core/ViewPanels.h"
 #include "edit/Editor.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestSupport.h"
 #include "view/ui/ChartRuler.h"
 #include "view/ui/ChartView.h"
@@ -23,38 +24,12 @@ namespace {
 
 // The real window over the shipped data, shown offscreen, with the rulers
 // and the overview panel.
-struct ViewPanels : ::testing::Test {
-    TInstalledWorkspace installed{/*firstRun=*/true};
-    TWorkspace& ws = *installed.ws;
-    std::unique_ptr<TFMain> window;
+struct ViewPanels : TMainWindowFixture {
     TColorKey a, b, band; // the colours of makeChart's parts
 
-    ViewPanels()
-    {
-        InstallFont();
-        openWindow();
-    }
-    void openWindow()
-    {
-        window = std::make_unique<TFMain>(ws);
-        window->resize(1100, 760);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QApplication::processEvents();
-    }
-    TChartView& view() { return window->view(); }
-    QAction* command(const char* english) { return window->command(QString::fromUtf8(english)); }
-    void trigger(const char* english)
-    {
-        QAction* a = command(english);
-        ASSERT_NE(a, nullptr) << english;
-        a->trigger();
-        QApplication::processEvents();
-    }
     TOverviewPanel& overview() { return *window->findChild<TOverviewPanel*>(); }
     QDockWidget& overviewDock() { return *window->findChild<QDockWidget*>(QStringLiteral("overview")); }
     TViewPanels stored() { return readViewPanels(*installed.store, ws.g); }
-    TColorKey colour(int row) { return ws.Pattern.arrColorSymbol[size_t(row)].Color; }
     static QRgb rgb(TColorKey c) { return Color32(c).value(); }
     QRgb background() { return ws.Stitch->BackGroundColor.value() | 0xFF000000u; }
 
@@ -95,13 +70,6 @@ struct ViewPanels : ::testing::Test {
         TOverviewPicture p;
         p.build(ws.Pattern, ws.Stitch->BackGroundColor, overview().picture().image().size());
         return p.image();
-    }
-    void shoot(const char* name)
-    {
-        QApplication::processEvents();
-        const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            window->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QLatin1String(".png")));
     }
 };
 
