@@ -32,6 +32,12 @@ const char* const kUsage
       "  --colors N           most colours to use, at least 1 (default 500)\n"
       "  --dither METHOD      none, floyd-steinberg, jjn, stucki or sierra-lite (default none)\n"
       "  --intensity I        dithering intensity, 0 to 100 (default 0)\n"
+      "  --reduce HOW         which colours to keep: most-used (default) or perceptual (distinct\n"
+      "                       colours, so a small subject of its own colour keeps its thread)\n"
+      "  --match HOW          nearest thread colour by the program's own distance (program, default)\n"
+      "                       or by CIEDE2000 (ciede2000)\n"
+      "  --confetti N         clean up islands of one colour smaller than N cells, 0 to 50\n"
+      "                       (default 0: off)\n"
       "  --quick              decode a large JPEG at a reduced scale that still leaves twice the cells;\n"
       "                       faster, but the chart may differ slightly from the wizard's\n";
 
@@ -130,14 +136,17 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     const QString gridText = takeOption(args, QStringLiteral("--grid"));
     const QString cropText = takeOption(args, QStringLiteral("--crop"));
     const QString ditherText = takeOption(args, QStringLiteral("--dither"));
+    const QString reduceText = takeOption(args, QStringLiteral("--reduce"));
+    const QString matchText = takeOption(args, QStringLiteral("--match"));
     std::optional<int> cells;
-    int cellsValue = 0, brightness = 0, contrast = 100, saturation = 100, colors = 500, intensity = 0;
+    int cellsValue = 0, brightness = 0, contrast = 100, saturation = 100, colors = 500, intensity = 0, confetti = 0;
     const bool cellsGiven = args.contains(QStringLiteral("--cells"));
     if (!intOption(args, "--cells", 1, kMaxDesignSide, cellsValue, err)
         || !intOption(args, "--brightness", -255, 255, brightness, err)
         || !intOption(args, "--contrast", 0, 255, contrast, err)
         || !intOption(args, "--saturation", 0, 255, saturation, err)
-        || !intOption(args, "--intensity", 0, 100, intensity, err))
+        || !intOption(args, "--intensity", 0, 100, intensity, err)
+        || !intOption(args, "--confetti", 0, kMaxConfettiCleanUp, confetti, err))
         return 2;
     if (cellsGiven)
         cells = cellsValue;
@@ -172,6 +181,16 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
             << ditherText << "\"\n";
         return 2;
     }
+    std::optional<TColorReduction> reduction = TColorReduction::mostUsed;
+    if (!reduceText.isNull() && !(reduction = colorReductionByName(reduceText))) {
+        err << "tessaro-cli convert: --reduce needs most-used or perceptual, not \"" << reduceText << "\"\n";
+        return 2;
+    }
+    std::optional<TColorMatching> matching = TColorMatching::program;
+    if (!matchText.isNull() && !(matching = colorMatchingByName(matchText))) {
+        err << "tessaro-cli convert: --match needs program or ciede2000, not \"" << matchText << "\"\n";
+        return 2;
+    }
 
     TCliSession s(err);
     try {
@@ -201,6 +220,9 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         settings.maxColors = colors;
         settings.dithering = *method;
         settings.intensity = intensity;
+        settings.reduction = *reduction;
+        settings.matching = *matching;
+        settings.confetti = confetti;
 
         // Settings that cannot work are refused before the picture is decoded.
         if (!st.ColorPalettes.contains(settings.palette))

@@ -3,6 +3,7 @@
 
 #include "core/ColorMath.h"
 #include "core/Errors.h"
+#include "edit/Confetti.h"
 #include "files/TsdFile.h"
 
 #include <QTextStream>
@@ -31,6 +32,20 @@ void writePointPair(TJsonWriter& j, const TBackStitch& b)
     j.value(b.FromPoint.y);
     j.value(b.ToPoint.x);
     j.value(b.ToPoint.y);
+}
+
+// Cells in single-cell islands, in percent of the filled cells.
+double confettiShareOf(const TTsdFile& f)
+{
+    const TColor32 empty(0xFFFFFFFFu); // no colour index
+    TLayer cells(f.width, f.height);
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const size_t i = size_t(y) * size_t(f.width) + size_t(x);
+            const int index = i < f.Pixels.size() ? f.Pixels[i] : -1;
+            cells.setPixel(x, y, index < 0 ? TCellValue::emptyCell(empty) : TCellValue::fromRaw(uint32_t(index)));
+        }
+    return confettiShare(cells, empty);
 }
 
 } // namespace
@@ -87,6 +102,7 @@ int runInfo(const QStringList& args, QTextStream& out, QTextStream& err)
         j.value(line);
     j.endArray();
     j.field(QStringLiteral("symbols"), f.characters);
+    j.field(QStringLiteral("confettiShare"), confettiShareOf(f));
 
     j.key(QStringLiteral("colors"));
     j.beginArray();

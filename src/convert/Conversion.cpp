@@ -5,6 +5,7 @@
 #include "WizardGeometry.h"
 
 #include "core/Errors.h"
+#include "edit/Confetti.h"
 #include "core/Numbers.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
@@ -112,21 +113,26 @@ void TConversion::Dithering(int N)
         throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
     loadUsedColorsOnce();
     const TDitheringMatrix* kernel = ditheringMatrixOf(method);
-    if (!kernel) {
-        mapImageColorsToPalette(colors, intensity);
+    mapImageColorsToPalette(colors, intensity);
+    if (reduction == TColorReduction::perceptual)
+        ReducePerceptual(colors, N);
+    else
         ReduceLinear(colors, N);
+    if (!kernel) {
         mapPaletteColorsToReduced(colors);
         ImageFinal = DrawImageWithReducedPalette(ImageResized, colors, progress);
         intensity = 0; // the plain reduction resets the intensity bar
         colorsAfterDithering = std::min({requestedColors, colors.MColors, maxColorsSetting});
-        return;
+    } else {
+        TLayer bm = keysOf(ImageResized);
+        CommonDithering(bm, colors.ReducedpaletteColors, *kernel, colors.FLevelDithering, progress, colors.matching);
+        colorsAfterDithering = FillPaletteDic(bm, colors.ReducedpaletteColors, colors.matching);
+        ImageFinal = std::move(bm);
     }
-    mapImageColorsToPalette(colors, intensity);
-    ReduceLinear(colors, N);
-    TLayer bm = keysOf(ImageResized);
-    CommonDithering(bm, colors.ReducedpaletteColors, *kernel, colors.FLevelDithering, progress);
-    colorsAfterDithering = FillPaletteDic(bm, colors.ReducedpaletteColors);
-    ImageFinal = std::move(bm);
+    cleanUpConfetti(ImageFinal, confetti, kConvertedNoEmptyCell);
+    // The kept colours a clean-up or a perceptual choice left without a cell do not count.
+    if (confetti >= 2 || reduction == TColorReduction::perceptual)
+        colorsAfterDithering = FillPaletteDic(ImageFinal, colors.ReducedpaletteColors, colors.matching);
 }
 
 void TConversion::changeIntensity(int position)
@@ -189,6 +195,9 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
         throw ETessaroError(tessaro::tr("The symbol set \"%1\" has no symbols.").arg(s.symbols));
     if (s.maxColors < 1)
         throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
+    if (s.confetti < 0 || s.confetti > kMaxConfettiCleanUp)
+        throw ETessaroError(
+            tessaro::tr("The island size to clean up must lie from 0 to %1 cells.").arg(kMaxConfettiCleanUp));
     if (picture.isNull())
         throw ETessaroError(tessaro::tr("The picture has no pixels."));
 
@@ -222,6 +231,9 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
     c.maxColorsSetting = stitch.maxColors;
     c.method = s.dithering;
     c.intensity = std::clamp(s.intensity, 0, 100);
+    c.reduction = s.reduction;
+    c.colors.matching = s.matching;
+    c.confetti = s.confetti;
     c.ComboPalettesChange(*palette, s.palette, int(symbols->characters.size()));
     return c;
 }

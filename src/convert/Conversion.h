@@ -45,6 +45,9 @@ public:
     int maxColorsSetting = 500; // the program's upper bound ("maxColors")
     TDitheringMethod method = dmNone;
     int intensity = 0; // 0..100
+    TColorReduction reduction = TColorReduction::mostUsed;
+    int confetti = 0; // islands smaller than this many cells are cleaned up; 0 = off
+    // colors.matching is the colour matching: a palette chosen again takes it up.
     int colorsAfterDithering = 0;
     bool step4enabled = false;
 
@@ -61,7 +64,8 @@ public:
     void ComboPalettesChange(const TPalette& palette, const QString& name, int symbolCount);
     // The colour count changed: clamps it and draws the result again.
     void BitBtnUpdtColorPreviewClick();
-    // Draws the result for N colours with the current method.
+    // Draws the result for N colours with the current reduction and method,
+    // then cleans up the islands smaller than `confetti` cells.
     void Dithering(int N);
 
     // Starts making the ghost picture of the adjusted picture and its PNG in the
@@ -92,7 +96,8 @@ private:
 // Runs every step headless with the given settings on a loaded picture, the way
 // the wizard does with its defaults untouched. Throws ETessaroError with a
 // translated message on settings that cannot be used (unknown palette or symbol
-// set, fewer than 1 colour, a crop outside the picture, an exact size out of range).
+// set, fewer than 1 colour, a crop outside the picture, an exact size out of
+// range, a clean-up size out of range).
 TConversion runConversion(const QImage& picture, const TConversionSettings& settings, const TStitch& stitch,
                           const TConversionProgress& progress = {});
 
@@ -104,6 +109,10 @@ int requestedCells(const TConversionSettings& settings);
 // (1, 2, 4 or 8) so that the part the settings use keeps at least twice the
 // design's cells, and the ghost picture's size, on its larger side.
 int reducedDecodeScale(const QSize& picture, const TConversionSettings& settings);
+
+// Every cell of a converted picture is a stitch: the clean-up and the share of
+// single stitches use a marker no colour key equals.
+constexpr TColor32 kConvertedNoEmptyCell{0xFFFFFFFFu};
 
 // The ghost picture of an adjusted picture: at most kGhostMaxSide on its larger
 // side, scaled with the Hamming kernel.

@@ -28,4 +28,13 @@ std::optional<TDitheringMethod> ditheringMethodByName(const QString& name)
     return std::nullopt;
 }
 
+std::optional<TColorReduction> colorReductionByName(const QString& name)
+{
+    if (name.compare(QLatin1String("most-used"), Qt::CaseInsensitive) == 0)
+        return TColorReduction::mostUsed;
+    if (name.compare(QLatin1String("perceptual"), Qt::CaseInsensitive) == 0)
+        return TColorReduction::perceptual;
+    return std::nullopt;
+}
+
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColorMatching.h"
+
 #include "edit/Selection.h" // TFloatRect
 
 #include <QString>
@@ -11,6 +13,14 @@ class TStitch;
 
 // The error-diffusion kernels of step 4, in the order of the method list.
 enum TDitheringMethod { dmNone = 0, dmFloydSteinberg = 1, dmJarvisJudiceNinke = 2, dmStucki = 3, dmSierraLite = 4 };
+
+// Which palette colours a chart keeps when it may use fewer than the picture
+// needs: the most used ones, or distinct ones chosen by perceptualReduction
+// (a small subject of its own colour keeps its thread).
+enum class TColorReduction { mostUsed, perceptual };
+
+// The largest island size the conversion's clean-up may be asked for.
+constexpr int kMaxConfettiCleanUp = 50;
 
 // Everything the conversion wizard lets the user choose, with the wizard's
 // starting values. The wizard and `tessaro-cli convert` both fill one of these.
@@ -40,6 +50,9 @@ struct TConversionSettings {
     int maxColors = 500; // the colour-count field
     TDitheringMethod dithering = dmNone;
     int intensity = 0; // 0..100
+    TColorReduction reduction = TColorReduction::mostUsed;
+    TColorMatching matching = TColorMatching::program;
+    int confetti = 0; // islands smaller than this many cells are cleaned up; 0 = off
 };
 
 // The wizard's values after it applied the settings of the running program:
@@ -48,5 +61,8 @@ TConversionSettings conversionDefaults(const TStitch& stitch);
 
 // Parses "none", "floyd-steinberg", "jjn", "stucki", "sierra-lite".
 std::optional<TDitheringMethod> ditheringMethodByName(const QString& name);
+
+// Parses "most-used" and "perceptual", in any case.
+std::optional<TColorReduction> colorReductionByName(const QString& name);
 
 } // namespace tessaro

@@ -43,7 +43,7 @@ constexpr TDitherTap kSierraLite[] = {{1, 0, 2}, {0, 1, 1}, {-1, 1, 1}};
 // skip the search; a direct-mapped table keeps the lookup to one probe.
 class TNearestMemo {
 public:
-    explicit TNearestMemo(const TNearestColorSearch& search)
+    explicit TNearestMemo(const TPaletteSearch& search)
         : search_(search)
         , slots_(kSize, Slot{kEmpty, TColorKey(), 0})
     {
@@ -54,8 +54,10 @@ public:
         const uint32_t rgb = c.value() & 0xFFFFFFu;
         Slot& s = slots_[(rgb * 0x9E3779B1u) >> (32 - kBits)];
         if (s.rgb != rgb) {
-            const TColorKey n = search_.nearest(TColorKey(rgb));
-            s = Slot{rgb, n, CalcError(TColorKey(rgb), n, 0).delta};
+            const TNearestColorSearch::TAnswer a = search_.find(TColorKey(rgb));
+            const double d = search_.matching() == TColorMatching::program ? CalcError(TColorKey(rgb), a.key, 0).delta
+                                                                           : a.distance;
+            s = Slot{rgb, a.key, d};
         }
         distance = s.distance;
         return s.nearest;
@@ -68,9 +70,9 @@ private:
     struct Slot {
         uint32_t rgb;
         TColorKey nearest;
-        double distance; // CalcError's distance from the colour to `nearest`
+        double distance; // the matching's distance from the colour to `nearest`
     };
-    const TNearestColorSearch& search_;
+    const TPaletteSearch& search_;
     std::vector<Slot> slots_;
 };
 
@@ -99,10 +101,10 @@ const TDitheringMatrix* ditheringMatrixOf(TDitheringMethod method)
 }
 
 void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMatrix& DitheringMatrix,
-                     double levelDithering, const TConversionProgress& progress)
+                     double levelDithering, const TConversionProgress& progress, TColorMatching matching)
 {
     const int W = bm.width(), H = bm.height();
-    const TNearestColorSearch search(palette);
+    const TPaletteSearch search(palette, matching);
     if (search.empty())
         return;
     TNearestMemo memo(search);
@@ -160,7 +162,7 @@ void SierraLite(TLayer& bm, const TColorTable& palette, double levelDithering, c
     CommonDithering(bm, palette, SierraLiteMatrix, levelDithering, progress);
 }
 
-int FillPaletteDic(TLayer& bm, TColorTable& palette)
+int FillPaletteDic(TLayer& bm, TColorTable& palette, TColorMatching matching)
 {
     std::vector<TColorInfo*> infos;
     TColorIndex index(palette.size());
@@ -172,7 +174,7 @@ int FillPaletteDic(TLayer& bm, TColorTable& palette)
     if (infos.empty())
         return 0;
     const auto find = index.lookup();
-    const TNearestColorSearch search(palette);
+    const TPaletteSearch search(palette, matching);
     int distinct = 0;
     for (int y = 0; y < bm.height(); ++y) {
         TCellValue* row = bm.row(y);

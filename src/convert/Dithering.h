@@ -49,9 +49,12 @@ extern const TDitheringMatrix SierraLiteMatrix;
 const TDitheringMatrix* ditheringMatrixOf(TDitheringMethod method);
 
 // Dithers the cells of `bm` (colour keys) to the colours of `palette`, row by row,
-// each row left to right. Progress is reported every 10 rows.
+// each row left to right. Progress is reported every 10 rows. With CIEDE2000
+// matching the nearest colours and the distances compared with the threshold
+// are CIEDE2000's (as mapImageColorsToPalette records them then).
 void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMatrix& DitheringMatrix,
-                     double levelDithering, const TConversionProgress& progress = {});
+                     double levelDithering, const TConversionProgress& progress = {},
+                     TColorMatching matching = TColorMatching::program);
 
 void FloydSteinberg(TLayer& bm, const TColorTable& palette, double levelDithering,
                     const TConversionProgress& progress = {});
@@ -63,6 +66,6 @@ void SierraLite(TLayer& bm, const TColorTable& palette, double levelDithering,
 
 // Recounts `palette` from the cells (a cell whose colour is not in the palette
 // takes its nearest palette colour); returns how many palette colours occur.
-int FillPaletteDic(TLayer& bm, TColorTable& palette);
+int FillPaletteDic(TLayer& bm, TColorTable& palette, TColorMatching matching = TColorMatching::program);
 
 } // namespace tessaro

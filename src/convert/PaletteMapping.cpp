@@ -2,6 +2,7 @@
 
 #include "NearestColor.h"
 #include "Parallel.h"
+#include "PerceptualReduction.h"
 
 #include "core/ColorIndex.h"
 
@@ -120,6 +121,10 @@ void setLevelForIntensity(TConversionColors& c, int intensity)
 void mapImageColorsToPalette(TConversionColors& c, int intensity)
 {
     c.Deltas.clear();
+    if (c.nearestCacheMatching != c.matching) {
+        c.nearestCache.clear();
+        c.nearestCacheMatching = c.matching;
+    }
     // The searches are independent: the new ones run side by side, and every
     // result is applied in the table's order.
     std::vector<TColorKey> missing;
@@ -129,7 +134,7 @@ void mapImageColorsToPalette(TConversionColors& c, int intensity)
             missing.push_back(key);
     }
     if (!missing.empty()) {
-        const TNearestColorSearch search(c.PaletteColors);
+        const TPaletteSearch search(c.PaletteColors, c.matching);
         std::vector<TNearestColorSearch::TAnswer> answers(missing.size());
         parallelChunks(int(missing.size()), 4096, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
@@ -173,11 +178,18 @@ void ReduceLinear(TConversionColors& c, int N)
     }
 }
 
+void ReducePerceptual(TConversionColors& c, int N)
+{
+    c.ReducedpaletteColors.clear();
+    for (TColorKey key : perceptualReduction(c.usedColorsDictionary, c.PaletteColors, N))
+        c.ReducedpaletteColors.add(key, c.PaletteColors.at(key));
+}
+
 void mapPaletteColorsToReduced(TConversionColors& c)
 {
     if (c.ReducedpaletteColors.empty())
         return;
-    const TNearestColorSearch search(c.ReducedpaletteColors);
+    const TPaletteSearch search(c.ReducedpaletteColors, c.matching);
     for (auto& [key, info] : c.PaletteColors) {
         const TColorKey r = search.nearest(key);
         info.matchColor = r;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColorMatching.h"
 #include "NearestColor.h"
 
 #include "core/ColorTypes.h"
@@ -26,9 +27,13 @@ struct TConversionColors {
     double FLevelDithering = 0;       // the dithering threshold for the intensity
     int MColors = 0;                  // most colours that may be requested
     int maxcolors = 0;                // colours requested
+    // How every nearest colour of the conversion is found.
+    TColorMatching matching = TColorMatching::program;
     // Nearest palette colour of each picture colour met so far; valid while
-    // PaletteColors holds the same palette (loadPaletteColors empties it).
+    // PaletteColors holds the same palette (loadPaletteColors empties it) and
+    // the matching is the one it was found with.
     TNearestCache nearestCache;
+    TColorMatching nearestCacheMatching = TColorMatching::program;
 };
 
 // Counts every pixel of the step-3 picture by colour key (alpha dropped), in the
@@ -52,6 +57,10 @@ void setLevelForIntensity(TConversionColors& c, int intensity);
 // Keeps the N palette colours with the largest counts (ties: first in the
 // palette's order; colours with count 0 are never kept).
 void ReduceLinear(TConversionColors& c, int N);
+
+// Keeps the palette colours perceptualReduction chooses for the picture's
+// colours, at most N, each with its palette entry.
+void ReducePerceptual(TConversionColors& c, int N);
 
 // Maps every palette colour to its nearest kept colour and adds its count there.
 void mapPaletteColorsToReduced(TConversionColors& c);

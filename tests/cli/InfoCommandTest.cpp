@@ -68,6 +68,7 @@ TEST(CliInfo, DescribesAChartFile)
     EXPECT_EQ(o[QStringLiteral("title")].toString(), QStringLiteral("Tulip \"red\""));
     EXPECT_EQ(o[QStringLiteral("comment")].toArray().size(), 2);
     EXPECT_EQ(o[QStringLiteral("symbols")].toString().size(), 40);
+    EXPECT_EQ(o[QStringLiteral("confettiShare")].toDouble(), 100.0); // the one filled cell stands alone
     const QJsonArray colors = o[QStringLiteral("colors")].toArray();
     ASSERT_EQ(colors.size(), 20);
     const QJsonObject c0 = colors[0].toObject();

@@ -1,8 +1,11 @@
 #include "files/TsdFile.h"
 #include "support/CliUser.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <set>
@@ -220,6 +223,10 @@ TEST_F(ConvCli, BadInputIsRefusedAndWritesNothing)
         {{picture, QStringLiteral("--intensity"), QStringLiteral("101")}, "--intensity must lie from 0 to 100"},
         {{picture, QStringLiteral("--grid"), QStringLiteral("1")}, "--grid needs"},
         {{picture, QStringLiteral("--cells"), QStringLiteral("many")}, "--cells needs a whole number"},
+        {{picture, QStringLiteral("--reduce"), QStringLiteral("fewest")}, "--reduce needs most-used or perceptual"},
+        {{picture, QStringLiteral("--match"), QStringLiteral("lab")}, "--match needs program or ciede2000"},
+        {{picture, QStringLiteral("--confetti"), QStringLiteral("51")}, "--confetti must lie from 0 to 50"},
+        {{picture, QStringLiteral("--confetti"), QStringLiteral("-1")}, "--confetti must lie from 0 to 50"},
     };
     const QString chart = path("out.tsdp");
     for (const Case& c : cases) {
@@ -239,4 +246,60 @@ TEST_F(ConvCli, BadInputIsRefusedAndWritesNothing)
     EXPECT_NE(run({QStringLiteral("convert"), text, QStringLiteral("-o"), chart}).code, 0);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous chart"));
+}
+
+// The reduction, matching and clean-up choices leave a chart made with their
+// defaults byte for byte what it was before they came: a photo's charts as
+// they were recorded then.
+TEST_F(ConvCli, DefaultChoicesKeepTheChartsOfBefore)
+{
+    const QString water = QStringLiteral("/usr/share/wallpapers/BytheWater/contents/images/2560x1600.jpg");
+    const QString cups = QStringLiteral("/usr/share/wallpapers/ColorfulCups/contents/images/2560x1600.jpg");
+    if (!QFile::exists(water) || !QFile::exists(cups))
+        GTEST_SKIP() << "the wallpaper photos are not installed";
+    const QStringList colors40{QStringLiteral("--colors"), QStringLiteral("40")};
+    const QStringList dithered = colors40
+        + QStringList{QStringLiteral("--dither"), QStringLiteral("floyd-steinberg"), QStringLiteral("--intensity"),
+                      QStringLiteral("50")};
+    const QStringList named
+        = colors40 + QStringList{QStringLiteral("--reduce"), QStringLiteral("most-used"),  QStringLiteral("--match"),
+                                 QStringLiteral("program"),  QStringLiteral("--confetti"), QStringLiteral("0")};
+    const struct {
+        QString photo;
+        QStringList options;
+        const char* sha256;
+    } cases[] = {
+        {water, {}, "c902ade426f168a266e253a1f6388b35bf9ce836dc85d4848fe6a7e1e22f9ed1"},
+        {water, colors40, "feb5bf2af8adc7852c706901e234ba3177b99256b893252bc5256d78ca8d19ab"},
+        {water, dithered, "04f815159d3f570835fd46c78a64ceb515b43d1788b1842c5d0f4c2c3da4b4bb"},
+        {water, named, "feb5bf2af8adc7852c706901e234ba3177b99256b893252bc5256d78ca8d19ab"},
+        {cups, colors40, "992d0328f92cb0c18fe45ef5c13e9bb722098f49d4145e9f0858790704a26b7a"},
+        {cups, dithered, "de2a3e9efcc5f1c137d2a01ece0201438afaff45e90d95da04bae1714291f237"},
+    };
+    const QString chart = path("photo.tsdp");
+    for (const auto& c : cases) {
+        const QString what
+            = c.photo.section(QLatin1Char('/'), 4, 4) + QLatin1Char(' ') + c.options.join(QLatin1Char(' '));
+        const Run r = run(QStringList{QStringLiteral("convert"), c.photo, QStringLiteral("-o"), chart} + c.options);
+        ASSERT_EQ(r.code, 0) << what.toStdString() << ": " << r.err.toStdString();
+        QFile f(chart);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex(), QByteArray(c.sha256))
+            << what.toStdString();
+    }
+
+    // The choices themselves reach the chart: with the clean-up no single
+    // stitch is left, where the default chart has them.
+    auto share = [&](const QString& file) {
+        const Run info = run({QStringLiteral("info"), file});
+        return QJsonDocument::fromJson(info.out).object()[QStringLiteral("confettiShare")].toDouble(-1);
+    };
+    ASSERT_EQ(run(QStringList{QStringLiteral("convert"), cups, QStringLiteral("-o"), chart} + dithered).code, 0);
+    EXPECT_GT(share(chart), 1.0);
+    const QString chosen = path("chosen.tsdp");
+    const Run r = run(QStringList{QStringLiteral("convert"), cups, QStringLiteral("-o"), chosen} + dithered
+                      + QStringList{QStringLiteral("--reduce"), QStringLiteral("perceptual"), QStringLiteral("--match"),
+                                    QStringLiteral("ciede2000"), QStringLiteral("--confetti"), QStringLiteral("4")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(share(chosen), 0.0);
 }

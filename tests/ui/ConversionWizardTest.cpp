@@ -6,6 +6,7 @@
 #include "core/SymbolDrawing.h"
 #include "session/Workspace.h"
 #include "core/ui/DialogParts.h"
+#include "files/Languages.h"
 #include "files/TsdFile.h"
 #include "support/CliUser.h"
 #include "support/TestSupport.h"
@@ -113,6 +114,17 @@ TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
     EXPECT_EQ(wizard.LblDitherValue->text(), QStringLiteral("60"));
     EXPECT_GT(wizard.ColorsAfterDithLabel->text().toInt(), 1);
     EXPECT_LE(wizard.ColorsAfterDithLabel->text().toInt(), 12);
+    const QString dithered = wizard.LConfettiShare->text();
+    EXPECT_TRUE(dithered.startsWith(QStringLiteral("Single stitches: "))) << dithered.toStdString();
+    wizard.ComboReduction->setCurrentIndex(1); // Keep distinct colours
+    wizard.ComboMatching->setCurrentIndex(1);  // CIEDE2000
+    wizard.SpinConfetti->setValue(3);
+    wizard.colorsChange();
+    EXPECT_EQ(wizard.LConfettiShare->text(), QStringLiteral("Single stitches: 0.0 %"));
+    const TConversionSettings chosen = wizard.settings();
+    EXPECT_EQ(chosen.reduction, TColorReduction::perceptual);
+    EXPECT_EQ(chosen.matching, TColorMatching::ciede2000);
+    EXPECT_EQ(chosen.confetti, 3);
     shoot(wizard, QStringLiteral("wizard-4-colors"));
 
     wizard.ButtonNext->click(); // Finish
@@ -136,6 +148,9 @@ TEST_F(ConversionWizard, FourStepsGiveTheChartTheCommandLineGives)
                        QStringLiteral("--colors"),     QStringLiteral("12"),
                        QStringLiteral("--dither"),     QStringLiteral("floyd-steinberg"),
                        QStringLiteral("--intensity"),  QStringLiteral("60"),
+                       QStringLiteral("--reduce"),     QStringLiteral("perceptual"),
+                       QStringLiteral("--match"),      QStringLiteral("ciede2000"),
+                       QStringLiteral("--confetti"),   QStringLiteral("3"),
                        QStringLiteral("--grid"),       QString::number(wizard.gridTenths() / 10.0, 'f', 1)});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     TTsdFile saved;
@@ -210,4 +225,61 @@ TEST_F(ConversionWizard, CancelCreatesNothing)
     wizard.ButtonCancel->click();
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
     EXPECT_EQ(chartSnapshot(ws), before);
+}
+
+// The colours page in English and German: every caption shows in full, and a
+// change of any colour choice draws the preview again.
+TEST_F(ConversionWizard, ColourChoicesShowInFullAndRedrawThePreview)
+{
+    InstallFont();
+    for (const char* language : {"Deutsch.lang", "english.lang"}) {
+        selectLanguage(*ws.Stitch, ws.store, ws.g, QString::fromLatin1(language));
+        TFWizzard wizard(*ws.Stitch, landscape(2));
+        wizard.resize(1100, 700);
+        wizard.show();
+        QApplication::processEvents();
+        wizard.RbWizFormatFree->setChecked(true);
+        wizard.ButtonNext->click();
+        wizard.ButtonNext->click();
+        wizard.EWidth->setValue(80);
+        wizard.updatePreview();
+        wizard.ButtonNext->click();
+        ASSERT_EQ(wizard.Step(), 4);
+        wizard.ComboBoxDithering->setCurrentIndex(1);
+        wizard.GaugeBarDithLevel->setValue(100);
+        wizard.UpDownMaxColors->setValue(6);
+        wizard.colorsChange();
+        const TLayer before = wizard.conversion().ImageFinal;
+        const QString share = wizard.LConfettiShare->text();
+
+        wizard.SpinConfetti->setValue(4);
+        wizard.colorsChange(); // what the timer does a second later
+        EXPECT_FALSE(wizard.conversion().ImageFinal == before) << language;
+        EXPECT_NE(wizard.LConfettiShare->text(), share) << language;
+        const TLayer cleaned = wizard.conversion().ImageFinal;
+        wizard.ComboMatching->setCurrentIndex(1);
+        EXPECT_FALSE(wizard.conversion().ImageFinal == cleaned) << language;
+        const TLayer matched = wizard.conversion().ImageFinal;
+        wizard.ComboReduction->setCurrentIndex(1);
+        EXPECT_FALSE(wizard.conversion().ImageFinal == matched) << language;
+        EXPECT_EQ(wizard.UpDownMaxColors->value(), 6) << language;
+        QApplication::processEvents();
+
+        for (QWidget* w : wizard.findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(w))
+                text = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                text = c->currentText();
+            if (!text.isEmpty()) {
+                EXPECT_GE(w->width(), w->sizeHint().width()) << language << ": " << text.toStdString();
+            }
+        }
+        shoot(wizard,
+              QStringLiteral("wizard-4-choices-") + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0));
+    }
 }

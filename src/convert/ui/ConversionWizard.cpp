@@ -10,6 +10,7 @@
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "core/ui/DialogParts.h"
+#include "edit/Confetti.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -383,6 +384,23 @@ QWidget* TFWizzard::buildColorsPage()
     form->addRow(tessaro::tr("Dithering Intensity"), level);
     ColorsAfterDithLabel = new QLabel(QStringLiteral("0"));
     form->addRow(tessaro::tr("Colors count after Dithering"), ColorsAfterDithLabel);
+
+    QFormLayout* choices = formGroup(side, tessaro::tr("Color choice"));
+    ComboReduction = new QComboBox;
+    for (const char* m : {TR_NOOP("Most used colors"), TR_NOOP("Keep distinct colors")})
+        ComboReduction->addItem(tessaro::tr(m));
+    choices->addRow(tessaro::tr("Color reduction"), ComboReduction);
+    ComboMatching = new QComboBox;
+    for (const char* m : {TR_NOOP("Program's own"), TR_NOOP("Perceptual (CIEDE2000)")})
+        ComboMatching->addItem(tessaro::tr(m));
+    choices->addRow(tessaro::tr("Color matching"), ComboMatching);
+    SpinConfetti = new QSpinBox;
+    SpinConfetti->setRange(0, kMaxConfettiCleanUp);
+    SpinConfetti->setSuffix(QStringLiteral(" ") + tessaro::tr("cells"));
+    SpinConfetti->setSpecialValueText(tessaro::tr("off"));
+    choices->addRow(tessaro::tr("Clean up islands smaller than"), SpinConfetti);
+    LConfettiShare = new QLabel;
+    choices->addRow(LConfettiShare);
     side->addStretch(1);
 
     connect(ComboPalettes, &QComboBox::currentIndexChanged, this, &TFWizzard::ComboPalettesChange);
@@ -393,6 +411,22 @@ QWidget* TFWizzard::buildColorsPage()
         if (conv_.step4enabled)
             guarded([this] { conv_.Dithering(conv_.colors.maxcolors); });
         showColorResult();
+    });
+    connect(ComboReduction, &QComboBox::currentIndexChanged, this, [this](int index) {
+        conv_.reduction = index == 1 ? TColorReduction::perceptual : TColorReduction::mostUsed;
+        if (conv_.step4enabled)
+            guarded([this] { conv_.Dithering(conv_.colors.maxcolors); });
+        showColorResult();
+    });
+    connect(ComboMatching, &QComboBox::currentIndexChanged, this, [this](int index) {
+        conv_.colors.matching = index == 1 ? TColorMatching::ciede2000 : TColorMatching::program;
+        // The palette is mapped afresh: its counts and the colours in use follow the matching.
+        if (conv_.step4enabled)
+            ComboPalettesChange();
+    });
+    connect(SpinConfetti, &QSpinBox::valueChanged, this, [this](int n) {
+        conv_.confetti = n;
+        TimerColorsChange.start();
     });
     connect(GaugeBarDithLevel, &QSlider::sliderMoved, LblDitherValue, qOverload<int>(&QLabel::setNum));
     connect(GaugeBarDithLevel, &QSlider::valueChanged, this, [this](int position) {
@@ -647,6 +681,8 @@ void TFWizzard::showColorResult()
     ImageFinal->setPicture(conv_.ImageFinal.isEmpty() ? QImage() : pictureOf(conv_.ImageFinal));
     LMaxColors->setNum(conv_.colors.MColors);
     ColorsAfterDithLabel->setNum(conv_.colorsAfterDithering);
+    LConfettiShare->setText(tessaro::tr("Single stitches: %1 %")
+                                .arg(QString::number(confettiShare(conv_.ImageFinal, kConvertedNoEmptyCell), 'f', 1)));
     {
         const QSignalBlocker a(UpDownMaxColors);
         if (conv_.colors.maxcolors > 0)
@@ -680,6 +716,9 @@ TConversionSettings TFWizzard::settings() const
     s.maxColors = UpDownMaxColors->value();
     s.dithering = conv_.method;
     s.intensity = conv_.intensity;
+    s.reduction = conv_.reduction;
+    s.matching = conv_.colors.matching;
+    s.confetti = conv_.confetti;
     return s;
 }
 

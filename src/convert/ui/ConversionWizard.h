@@ -65,11 +65,11 @@ public:
     QSlider *TrackBarWizBrightness, *TrackBarWizContrast, *TrackBarWizSaturation;
     QSlider* ImageWidth;
     QSpinBox* EWidth;
-    QComboBox *ComboPalettes, *ComboSymbols, *ComboBoxDithering;
-    QSpinBox* UpDownMaxColors;
+    QComboBox *ComboPalettes, *ComboSymbols, *ComboBoxDithering, *ComboReduction, *ComboMatching;
+    QSpinBox *UpDownMaxColors, *SpinConfetti;
     QSlider* GaugeBarDithLevel;
     QLabel *LbWiz1OrigSize, *LbWiz1SelectSize, *LabelWizZoom, *LSize, *LGridSize, *LNewSize, *LNewSizemm, *LMaxColors,
-        *LblDitherValue, *ColorsAfterDithLabel;
+        *LblDitherValue, *ColorsAfterDithLabel, *LConfettiShare;
     QPushButton *ButtonPrev, *ButtonNext, *ButtonCancel, *ButtonHelp;
     QTimer TimerUpdatePreview, TimerColorsChange, Timer3;
 

@@ -19,7 +19,7 @@ TFConfetti::TFConfetti(const TEditContext& ctx, QWidget* parent)
     , ctx_(ctx)
 {
     setWindowTitle(tessaro::tr("Clean up confetti"));
-    auto* intro = new QLabel(tessaro::tr("Stray stitches make a chart slow to stitch. Smaller islands of one colour take the colour most of their neighbours have."),
+    auto* intro = new QLabel(tessaro::tr("Stray stitches make a chart slow to stitch. Smaller islands of one color take the color most of their neighbors have."),
                              this);
     intro->setWordWrap(true);
     Cells = new QSpinBox(this);
