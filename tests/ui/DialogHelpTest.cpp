@@ -1,4 +1,7 @@
+#include "colours/ui/CMYKDialog.h"
+#include "convert/ui/ConversionWizard.h"
 #include "core/Stitch.h"
+#include "print/ui/PrintOptionsDialog.h"
 #include "session/Workspace.h"
 #include "session/ui/NewImageDialog.h"
 #include "session/ui/TemplateSettingsDialog.h"
@@ -46,16 +49,34 @@ QString messageOf(const std::function<void()>& act)
 struct THelpCase {
     const char* name;
     std::function<QDialog*(TWorkspace&)> make;
-    std::function<QPushButton*(QDialog*)> help;
-    const char* section;
+    const char* page;
+    const char* section; // none: the top of the page
 };
 
 const THelpCase kCases[] = {
-    {"New Image", [](TWorkspace& ws) -> QDialog* { return new TFNewImage(ws); },
-     [](QDialog* d) { return static_cast<TFNewImage*>(d)->ButtonHelp; }, "new-chart"},
+    {"New Image", [](TWorkspace& ws) -> QDialog* { return new TFNewImage(ws); }, "charts-and-files.html",
+     "new-chart"},
     {"Template Settings", [](TWorkspace& ws) -> QDialog* { return new TFTemplateSettings(ws); },
-     [](QDialog* d) { return static_cast<TFTemplateSettings*>(d)->ButtonHelp; }, "pattern-settings"},
+     "charts-and-files.html", "pattern-settings"},
+    {"CMYK", [](TWorkspace& ws) -> QDialog* { return new TFCMYK(ws); }, "colours-and-symbols.html", "print-colours"},
+    {"Print", [](TWorkspace& ws) -> QDialog* { return new TFPrintOptions(ws); }, "printing.html", nullptr},
+    {"Conversion",
+     [](TWorkspace& ws) -> QDialog* {
+         QImage picture(40, 30, QImage::Format_RGB32);
+         picture.fill(Qt::darkGreen);
+         return new TFWizzard(*ws.Stitch, picture);
+     },
+     "picture-to-chart.html", nullptr},
 };
+
+// The dialog's "Help" button.
+QPushButton* helpButton(QDialog* dialog)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Help"))
+            return b;
+    return nullptr;
+}
 
 const QString kHelp = QStringLiteral(TESSARO_SOURCE_DIR "/data/Help/");
 
@@ -75,19 +96,20 @@ TEST(DialogHelp, HelpButtonsOpenTheirSection)
             SCOPED_TRACE(std::string(c.name) + " " + language.toStdString());
             std::unique_ptr<QDialog> dialog(c.make(ws));
             dialog->show();
-            QPushButton* help = c.help(dialog.get());
+            QPushButton* help = helpButton(dialog.get());
             ASSERT_NE(help, nullptr);
-            EXPECT_EQ(help->text(), QStringLiteral("Help"));
             EXPECT_TRUE(help->isVisible());
             browser.urls.clear();
             help->click();
             ASSERT_EQ(browser.urls.size(), 1);
             const QUrl url = browser.urls.front();
-            EXPECT_EQ(url.toLocalFile(), QDir(ws.Stitch->HelpFile).filePath(QStringLiteral("charts-and-files.html")));
-            EXPECT_EQ(url.fragment(), QString::fromLatin1(c.section));
+            EXPECT_EQ(url.toLocalFile(), QDir(ws.Stitch->HelpFile).filePath(QString::fromLatin1(c.page)));
+            EXPECT_EQ(url.fragment(), QString::fromLatin1(c.section ? c.section : ""));
             QFile page(url.toLocalFile());
             ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(page.readAll().contains("id=\"" + QByteArray(c.section) + '"')) << "no such heading";
+            if (c.section) {
+                EXPECT_TRUE(page.readAll().contains("id=\"" + QByteArray(c.section) + '"')) << "no such heading";
+            }
             EXPECT_TRUE(dialog->isVisible());
         }
     }
@@ -105,15 +127,17 @@ TEST(DialogHelp, MissingHelpOrBrowserIsTold)
         std::unique_ptr<QDialog> dialog(c.make(ws));
         dialog->show();
         ws.Stitch->HelpFile.clear();
-        EXPECT_EQ(messageOf([&] { c.help(dialog.get())->click(); }), QStringLiteral("The help file was not found."));
+        QPushButton* help = helpButton(dialog.get());
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(messageOf([&] { help->click(); }), QStringLiteral("The help file was not found."));
         ws.Stitch->HelpFile = installed.dir.filePath(QStringLiteral("no-help-here"));
-        EXPECT_EQ(messageOf([&] { c.help(dialog.get())->click(); }), QStringLiteral("The help file was not found."));
+        EXPECT_EQ(messageOf([&] { help->click(); }), QStringLiteral("The help file was not found."));
         ws.Stitch->HelpFile = kHelp + QStringLiteral("english");
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
             continue; // a real screen may have a browser
-        EXPECT_EQ(messageOf([&] { c.help(dialog.get())->click(); }),
+        EXPECT_EQ(messageOf([&] { help->click(); }),
                   QStringLiteral("No web browser could be started to show the help. The help is here:\n")
-                      + QDir::toNativeSeparators(kHelp + QStringLiteral("english/charts-and-files.html")));
+                      + QDir::toNativeSeparators(kHelp + QStringLiteral("english/") + QString::fromLatin1(c.page)));
         EXPECT_TRUE(dialog->isVisible());
     }
 }

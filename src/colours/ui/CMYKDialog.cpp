@@ -5,6 +5,7 @@
 #include "core/Stitch.h"
 #include "core/SymbolDrawing.h"
 #include "core/Translation.h"
+#include "core/ui/HelpPage.h"
 #include "edit/EditContext.h"
 #include "files/PaletteFile.h"
 
@@ -32,9 +33,6 @@ const char* const kHeaders[TFCMYK::colCount]
 const int kWidths[TFCMYK::colCount] = {50, 60, 80, 80, 100};
 const int kRowHeight = 24;
 const QColor kNewCMYKBackground(214, 233, 254);
-// The help page and section on print colours.
-const char* const kHelpPage = "colours-and-symbols.html";
-const char* const kHelpSection = "print-colours";
 
 QTableWidgetItem* readOnlyItem(const QString& text)
 {
@@ -170,14 +168,6 @@ void TFCMYK::closeClick()
     accept();
 }
 
-void TFCMYK::openHelp()
-{
-    const QString& help = ctx_.Stitch->HelpFile;
-    const QString page = QDir(help).filePath(QString::fromLatin1(kHelpPage));
-    QUrl url = QUrl::fromLocalFile(page);
-    url.setFragment(QString::fromLatin1(kHelpSection));
-    if (help.isEmpty() || !QFileInfo::exists(page) || !QDesktopServices::openUrl(url))
-        QMessageBox::information(this, tessaro::tr("Warning"), tessaro::tr("The help file was not found."));
-}
+void TFCMYK::openHelp() { openHelpTopic(this, ctx_.Stitch->HelpFile, kHelpPrintColours); }
 
 } // namespace tessaro

@@ -10,6 +10,7 @@
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "core/ui/DialogParts.h"
+#include "core/ui/HelpPage.h"
 #include "edit/Confetti.h"
 
 #include <QApplication>
@@ -726,11 +727,6 @@ int TFWizzard::gridTenths() const { return UpDownWizGrid->value(); }
 
 QString TFWizzard::symbolSetName() const { return ComboSymbols->currentText(); }
 
-void TFWizzard::openHelp()
-{
-    const QString page = QDir(stitch_.HelpFile).filePath(QStringLiteral("picture-to-chart.html"));
-    if (stitch_.HelpFile.isEmpty() || !QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        QMessageBox::information(this, tessaro::tr("Warning"), tessaro::tr("The help file was not found."));
-}
+void TFWizzard::openHelp() { openHelpTopic(this, stitch_.HelpFile, kHelpConversion); }
 
 } // namespace tessaro

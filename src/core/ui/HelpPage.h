@@ -16,6 +16,9 @@ struct THelpTopic {
 // The help of the dialogs' "Help" buttons.
 inline constexpr THelpTopic kHelpNewImage{"charts-and-files.html", "new-chart"};
 inline constexpr THelpTopic kHelpTemplateSettings{"charts-and-files.html", "pattern-settings"};
+inline constexpr THelpTopic kHelpPrintColours{"colours-and-symbols.html", "print-colours"};
+inline constexpr THelpTopic kHelpConversion{"picture-to-chart.html"};
+inline constexpr THelpTopic kHelpPrinting{"printing.html"};
 
 // The address of a topic in a help folder (a local file, with the section as
 // its fragment); empty when there is no help folder.

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
+#include "core/ui/HelpPage.h"
 #include "print/ChartPageDrawing.h"
 #include "print/ExportNames.h"
 #include "print/PrintRun.h"
@@ -952,16 +953,7 @@ void TFPrintOptions::Button4Click()
         EPath->setText(QDir::toNativeSeparators(folder));
 }
 
-void TFPrintOptions::openHelp()
-{
-    const QDir help(ws_.Stitch->HelpFile);
-    QString page = help.filePath(QStringLiteral("printing.html"));
-    if (!QFileInfo::exists(page))
-        page = help.filePath(QStringLiteral("index.html"));
-    if (ws_.Stitch->HelpFile.isEmpty() || !QFileInfo::exists(page)
-        || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        QMessageBox::information(this, tessaro::tr("Warning"), tessaro::tr("The help file was not found."));
-}
+void TFPrintOptions::openHelp() { openHelpTopic(this, ws_.Stitch->HelpFile, kHelpPrinting); }
 
 // --- the run ------------------------------------------------------------------------------------------
 
