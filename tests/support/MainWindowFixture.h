@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/ui/MainWindow.h"
+#include "core/SymbolDrawing.h"
 #include "session/Workspace.h"
 #include "view/ui/ChartView.h"
 

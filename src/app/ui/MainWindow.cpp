@@ -179,6 +179,7 @@ void TFMain::buildToolBars()
     top->addWidget(v.makeZoomButton(top));
     top->addAction(v.ButtonZoomInc);
     top->addWidget(v.makeShadowButton(top));
+    top->addAction(v.ShadowToolButton);
     top->addSeparator();
     TToolsMenu& t = *toolsMenu_;
     top->addActions({t.MenuPatternSettings, t.Options1, help_->MenuIndex});

@@ -2,6 +2,7 @@
 
 #include "core/Translation.h"
 #include "core/ViewPanels.h"
+#include "extras/ui/GhostWindow.h"
 #include "session/Workspace.h"
 #include "view/ui/ChartView.h"
 #include "view/ui/OverviewPanel.h"
@@ -53,6 +54,10 @@ TViewMenu::TViewMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
     connect(ButtonZoomDec, &QAction::triggered, &view(), &TChartView::zoomOut);
     ButtonZoomInc = addCommand(TR_NOOP("Zoom in"), TIcon::ZoomIn, QKeySequence::ZoomIn);
     connect(ButtonZoomInc, &QAction::triggered, &view(), &TChartView::zoomIn);
+    ShadowToolButton = addCommand(TR_NOOP("Shadow On/Off"), TIcon::Shadow);
+    ShadowToolButton->setCheckable(true);
+    ShadowToolButton->setEnabled(false);
+    connect(ShadowToolButton, &QAction::triggered, this, &TViewMenu::toggleGhostWindow);
 
     // Their windows come with later parts of the program.
     for (QAction* later : {MenuWizzard, MenuRealPreview})
@@ -190,6 +195,8 @@ void TViewMenu::retranslate()
     ButtonShadow->setToolTip(tessaro::tr("Shadow"));
     if (overviewDock_)
         overviewDock_->setWindowTitle(tessaro::tr("Overview"));
+    if (ghost_)
+        ghost_->retranslate();
 }
 
 void TViewMenu::resetGUI()
@@ -226,6 +233,33 @@ void TViewMenu::setghostloaded(bool v)
 {
     ButtonShadow->setEnabled(v);
     ButtonShadow->setChecked(v && view().showGhostLayer());
+    ShadowToolButton->setEnabled(v);
+    // An open ghost window follows the chart's picture.
+    if (ghost_ && ghost_->isVisible()) {
+        if (v)
+            ghost_->showPicture(ws_.Pattern.GhostBitmap());
+        else
+            ghost_->hide();
+    }
+    ShadowToolButton->setChecked(ghost_ && ghost_->isVisible());
+}
+
+void TViewMenu::toggleGhostWindow()
+{
+    ws_.g.GhostMode = smShadow;
+    if (!ghost_) {
+        ghost_ = new TFGhost(&host_.mainWindow());
+        connect(ghost_, &TFGhost::closed, this, [this] {
+            ShadowToolButton->setChecked(false);
+            if (ws_.g.GhostMode == smShadow)
+                ButtonShadow->setChecked(false);
+        });
+    }
+    if (ghost_->isVisible())
+        ghost_->hide();
+    else
+        ghost_->showPicture(ws_.Pattern.GhostBitmap());
+    ShadowToolButton->setChecked(ghost_->isVisible());
 }
 
 } // namespace tessaro

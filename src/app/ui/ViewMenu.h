@@ -8,6 +8,8 @@ class QToolButton;
 
 namespace tessaro {
 
+class TFGhost;
+
 // View: grid and symbols, rulers, the overview panel, zoom, the ghost picture
 // (shadow), wizard and realistic preview; with their tool-bar buttons.
 class TViewMenu : public TMenuCommands {
@@ -35,6 +37,7 @@ public:
 
     QAction *MenuWizzard, *MenuRealPreview, *ButtonZoomDec, *ButtonZoomInc;
     QAction *MenuRulers, *MenuOverview; // checkable
+    QAction* ShadowToolButton;          // "Shadow On/Off": the ghost picture's own window
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -42,6 +45,7 @@ protected:
 private:
     // The user's choice of rulers and overview, into the settings.
     void storePanels();
+    void toggleGhostWindow();
 
     QAction* viewChoices_[4];
     QToolButton* ButtonView = nullptr;
@@ -49,6 +53,7 @@ private:
     QToolButton* ButtonShadow = nullptr;
     QMenu* zoomMenu_ = nullptr;
     QDockWidget* overviewDock_ = nullptr;
+    TFGhost* ghost_ = nullptr; // made when first shown
 };
 
 } // namespace tessaro
