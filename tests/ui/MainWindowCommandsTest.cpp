@@ -171,9 +171,9 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
 
     // A command whose work is not built yet stays off through every reset.
     window->UpdateGUI();
-    EXPECT_FALSE(enabled("Text"));
+    EXPECT_FALSE(enabled("Real preview"));
     for (QToolButton* b : window->findChildren<QToolButton*>()) {
-        if (b->defaultAction() == window->command(QStringLiteral("Text"))) {
+        if (b->defaultAction() == window->command(QStringLiteral("Real preview"))) {
             EXPECT_FALSE(b->isEnabled());
         }
     }

@@ -64,16 +64,6 @@ void TEditMenu::updateGUI()
     Redo1->setEnabled(ws_.Actions->canRedo());
 }
 
-void TEditMenu::paste()
-{
-    if (!ws_.Selection.canPaste())
-        return;
-    // Pasting selects the selection tool; its frame takes the picture.
-    tools().setGeometry(view().geometry());
-    if (tools().mode() != modSelection)
-        tools().SetMode(modSelection);
-    ws_.Selection.paste(view().geometry());
-    UpdateGUI();
-}
+void TEditMenu::paste() { pasteClipboard(); }
 
 } // namespace tessaro

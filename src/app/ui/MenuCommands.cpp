@@ -1,6 +1,8 @@
 #include "MenuCommands.h"
 
+#include "edit/ToolController.h"
 #include "session/Workspace.h"
+#include "view/ui/ChartView.h"
 
 #include <QWidget>
 
@@ -12,6 +14,17 @@ TMenuCommands::TMenuCommands(TWorkspace& ws, TCommandTable& commands, TCommandHo
     , commands_(commands)
     , host_(host)
 {
+}
+
+void TMenuCommands::pasteClipboard()
+{
+    if (!ws_.Selection.canPaste())
+        return;
+    tools().setGeometry(view().geometry());
+    if (tools().mode() != modSelection)
+        tools().SetMode(modSelection);
+    ws_.Selection.paste(view().geometry());
+    UpdateGUI();
 }
 
 void TMenuCommands::showMessage(const QString& text) { ws_.prompts.showMessage(text); }

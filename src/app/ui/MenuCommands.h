@@ -46,6 +46,9 @@ protected:
     TChartView& view() { return host_.view(); }
     TToolController& tools() { return host_.tools(); }
     void UpdateGUI() { host_.UpdateGUI(); }
+    // Shows the clipboard as the floating picture: pasting selects the selection
+    // tool, whose frame takes the picture.
+    void pasteClipboard();
 
     // Runs a command that may raise, showing its message instead.
     template <typename F>

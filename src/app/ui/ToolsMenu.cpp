@@ -8,7 +8,9 @@
 #include "edit/ToolController.h"
 #include "edit/Confetti.h"
 #include "edit/ui/ConfettiDialog.h"
+#include "edit/Transformations.h"
 #include "edit/ui/InsertDialog.h"
+#include "extras/ui/TextDialog.h"
 #include "session/ExportLegend.h"
 #include "session/Workspace.h"
 #include "session/ui/TemplateSettingsDialog.h"
@@ -125,7 +127,7 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     ButtonInsert = addCommand(TR_NOOP("Insert row/column"), TIcon::Insert);
     connect(ButtonInsert, &QAction::triggered, this, &TToolsMenu::insertClick);
     ButtonText = addCommand(TR_NOOP("Text"), TIcon::Text);
-    ButtonText->setProperty("later", true);
+    connect(ButtonText, &QAction::triggered, this, &TToolsMenu::textClick);
 
     // Rectangle and circle: the tool bar button repeats the last variant.
     auto shapeVariant = [this](TMode m, TFillMode fill) {
@@ -353,6 +355,21 @@ void TToolsMenu::cleanUpConfetti()
     confettiIsland_ = dialog.minIsland();
     guarded([this] { tessaro::cleanUpChartConfetti(ws_, confettiIsland_); });
     UpdateGUI();
+}
+
+void TToolsMenu::textClick()
+{
+    TFText dialog(*ws_.Stitch, view().zoom(), &host_.mainWindow());
+    if (dialog.exec() != QDialog::Accepted || dialog.text().isEmpty())
+        return;
+    const TColor32 empty = ws_.Stitch->BackGroundColor;
+    const TLayer cells = dialog.cells(empty);
+    const int w = ws_.Pattern.width(), h = ws_.Pattern.height();
+    if (dialog.autoEnlarge() && (cells.width() > w || cells.height() > h))
+        guarded([&] { actionChangeDimensions(ws_, std::max(cells.width(), w), std::max(cells.height(), h)); });
+    // The text floats like a pasted picture until it is merged.
+    ws_.Selection.setClipboard(TClipboard::fromCells(cells, empty));
+    pasteClipboard();
 }
 
 } // namespace tessaro

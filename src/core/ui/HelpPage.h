@@ -19,6 +19,7 @@ inline constexpr THelpTopic kHelpTemplateSettings{"charts-and-files.html", "patt
 inline constexpr THelpTopic kHelpPrintColours{"colours-and-symbols.html", "print-colours"};
 inline constexpr THelpTopic kHelpConversion{"picture-to-chart.html"};
 inline constexpr THelpTopic kHelpPrinting{"printing.html"};
+inline constexpr THelpTopic kHelpText{"drawing-tools.html", "text"};
 
 // The address of a topic in a help folder (a local file, with the section as
 // its fragment); empty when there is no help folder.
