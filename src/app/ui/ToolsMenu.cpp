@@ -10,6 +10,7 @@
 #include "edit/ui/ConfettiDialog.h"
 #include "edit/Transformations.h"
 #include "edit/ui/InsertDialog.h"
+#include "extras/ui/RhodesEditor.h"
 #include "extras/ui/TextDialog.h"
 #include "session/ExportLegend.h"
 #include "session/Workspace.h"
@@ -81,12 +82,13 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     MenuCleanUpConfetti = addCommand(TR_NOOP("Clean up confetti ..."));
     connect(MenuCleanUpConfetti, &QAction::triggered, this, &TToolsMenu::cleanUpConfetti);
     Options1 = addCommand(TR_NOOP("Options ..."), TIcon::Options);
+    connect(Rhodeseditor1, &QAction::triggered, this, &TToolsMenu::rhodesEditor);
     ExportLegend1 = addCommand(TR_NOOP("Export Legend..."));
     connect(ExportLegend1, &QAction::triggered, this, [this] { guarded([this] { ToCsv(ws_); }); });
 
     // Commands whose windows come with later parts of the program stay off.
     for (QAction* later :
-         {Library1, Characterseditor1, MenuChangecharacter, MenuNewPalette, MenuEditPalette, Rhodeseditor1, Options1})
+         {Library1, Characterseditor1, MenuChangecharacter, MenuNewPalette, MenuEditPalette, Options1})
         later->setProperty("later", true);
 
     // --- tools ------------------------------------------------------------------
@@ -370,6 +372,13 @@ void TToolsMenu::textClick()
     // The text floats like a pasted picture until it is merged.
     ws_.Selection.setClipboard(TClipboard::fromCells(cells, empty));
     pasteClipboard();
+}
+
+void TToolsMenu::rhodesEditor()
+{
+    TFRhodesEditor editor(ws_, &host_.mainWindow());
+    editor.exec();
+    refreshRhodePopup();
 }
 
 } // namespace tessaro

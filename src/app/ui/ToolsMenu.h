@@ -57,6 +57,7 @@ private:
     void cmykColors();
     void cleanUpConfetti();
     void textClick();
+    void rhodesEditor();
 
     std::map<TMode, QAction*> modeButtons_;
     QAction *MenuRectangle, *MenuFilledRectangle, *MenuCircle, *MenuFilledCircle, *MenuCornerRound, *MenuCornerSharp;
