@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -155,6 +156,10 @@ TColourPanel::TColourPanel(TWorkspace& ws, QWidget* parent)
     GridColors->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GridColors->header()->setStretchLastSection(false);
     GridColors->header()->setSectionsMovable(false);
+    PopupColors = new QMenu(GridColors);
+    GridColors->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(GridColors, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupColors->popup(GridColors->viewport()->mapToGlobal(at)); });
 
     PForeground = new QFrame(this);
     PForeground->setFrameShape(QFrame::StyledPanel);

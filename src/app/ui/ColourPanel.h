@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
@@ -42,6 +43,8 @@ public:
     QLabel* CurrentPxLabel = nullptr;
     QLabel* CurrentPxIdLabel = nullptr;
     QLabel* CurrentPxNameLabel = nullptr;
+    // The colour list's pop-up menu (the window puts its commands in).
+    QMenu* PopupColors = nullptr;
 
 signals:
     void usedColorsChanged(int count);

@@ -148,6 +148,7 @@ void TFMain::buildMenus()
     edit_->buildMenu();
     viewMenu_->buildMenu();
     toolsMenu_->buildMenu();
+    toolsMenu_->addChangeCharacterTo(colourPanel_->PopupColors);
     languages_->buildMenu();
     help_->buildMenu();
 }

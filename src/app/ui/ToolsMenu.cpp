@@ -1,17 +1,21 @@
 #include "ToolsMenu.h"
 
 #include "colours/ui/CMYKDialog.h"
+#include "colours/ui/SymbolSetEditorDialog.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "edit/PatternSettings.h"
 #include "edit/Selection.h"
 #include "edit/ToolController.h"
 #include "edit/Confetti.h"
+#include "edit/ChangeCharacter.h"
+#include "edit/ui/ChangeCharacterDialog.h"
 #include "edit/ui/ConfettiDialog.h"
 #include "edit/Transformations.h"
 #include "edit/ui/InsertDialog.h"
 #include "extras/ui/RhodesEditor.h"
 #include "extras/ui/TextDialog.h"
+#include "files/CharacterFile.h"
 #include "session/ExportLegend.h"
 #include "session/Workspace.h"
 #include "session/ui/TemplateSettingsDialog.h"
@@ -71,7 +75,9 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
 {
     Library1 = addCommand(TR_NOOP("Library ..."), TIcon::Library);
     Characterseditor1 = addCommand(TR_NOOP("Characters editor ..."));
+    connect(Characterseditor1, &QAction::triggered, this, &TToolsMenu::charactersEditor);
     MenuChangecharacter = addCommand(TR_NOOP("Change character ..."));
+    connect(MenuChangecharacter, &QAction::triggered, this, &TToolsMenu::changeCharacter);
     MenuCMYKcolors = addCommand(TR_NOOP("CMYK colors ..."));
     connect(MenuCMYKcolors, &QAction::triggered, this, &TToolsMenu::cmykColors);
     MenuNewPalette = addCommand(TR_NOOP("New palette ..."));
@@ -88,7 +94,7 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
 
     // Commands whose windows come with later parts of the program stay off.
     for (QAction* later :
-         {Library1, Characterseditor1, MenuChangecharacter, MenuNewPalette, MenuEditPalette, Options1})
+         {Library1, MenuNewPalette, MenuEditPalette, Options1})
         later->setProperty("later", true);
 
     // --- tools ------------------------------------------------------------------
@@ -222,6 +228,7 @@ void TToolsMenu::buildMenu()
     toolsMenu->addAction(Library1);
     QMenu* advanced = addMenu(toolsMenu, TR_NOOP("Advanced tools"));
     advanced->addActions({Characterseditor1, MenuChangecharacter, MenuCMYKcolors});
+    connect(advanced, &QMenu::aboutToShow, this, &TToolsMenu::refreshChangeCharacter);
     QMenu* paletteEditor = addMenu(advanced, TR_NOOP("Palette editor"));
     paletteEditor->addActions({MenuNewPalette, MenuEditPalette});
     advanced->addAction(Rhodeseditor1);
@@ -267,7 +274,7 @@ void TToolsMenu::retranslate()
 void TToolsMenu::resetGUI()
 {
     for (QAction* a : {ButtonRotateLeft, ButtonRotateRight, ButtonMirrorHorz, ButtonMirrorVert, MenuPatternSettings,
-                       MenuCleanUpConfetti})
+                       MenuCleanUpConfetti, Characterseditor1, MenuChangecharacter})
         a->setEnabled(false);
     for (const auto& [mode, button] : modeButtons_)
         button->setEnabled(false);
@@ -278,6 +285,8 @@ void TToolsMenu::updateGUI()
     const TMode mode = tools().mode();
     MenuPatternSettings->setEnabled(true);
     MenuCleanUpConfetti->setEnabled(true);
+    Characterseditor1->setEnabled(true);
+    refreshChangeCharacter();
     for (const auto& [m, button] : modeButtons_) {
         button->setChecked(m == mode);
         button->setEnabled(true);
@@ -346,6 +355,41 @@ void TToolsMenu::cmykColors()
         cmyk_ = new TFCMYK(ws_, &host_.mainWindow());
     cmyk_->fill();
     cmyk_->exec();
+}
+
+void TToolsMenu::addChangeCharacterTo(QMenu* popup)
+{
+    popup->addAction(MenuChangecharacter);
+    connect(popup, &QMenu::aboutToShow, this, &TToolsMenu::refreshChangeCharacter);
+}
+
+void TToolsMenu::refreshChangeCharacter() { MenuChangecharacter->setEnabled(canChangeCharacter(*ws_.Stitch)); }
+
+void TToolsMenu::changeCharacter()
+{
+    if (!canChangeCharacter(*ws_.Stitch))
+        return;
+    TFChangeCharacter dialog(ws_, &host_.mainWindow());
+    dialog.exec();
+}
+
+void TToolsMenu::charactersEditor()
+{
+    TFCharacters dialog(ws_, &host_.mainWindow());
+    // A saved set is offered at once: the sets are read again, a file that
+    // cannot be read is told once and left out.
+    connect(&dialog, &TFCharacters::setSaved, this, [this] {
+        QStringList fresh;
+        LoadCharacters(*ws_.Stitch, [this, &fresh](const QString& problem) {
+            if (!ws_.reportedDataProblems.contains(problem))
+                fresh << problem;
+        });
+        if (fresh.isEmpty())
+            return;
+        ws_.reportedDataProblems << fresh;
+        ws_.prompts.showMessage(fresh.join(QLatin1Char('\n')));
+    });
+    dialog.exec();
 }
 
 void TToolsMenu::cleanUpConfetti()

@@ -40,6 +40,10 @@ public:
     void refreshRhodePopup();
     // A shape of the list chosen: the Rhodes tool places it from now on.
     void MenuItemRhodeClick(int shape);
+    // "Change character ..." also in `popup`, enabled as in the menu.
+    void addChangeCharacterTo(QMenu* popup);
+    // "Change character ..." is on while the drawing colour is used.
+    void refreshChangeCharacter();
 
     // The drop-down of the Rhodes button: one entry per library shape.
     QMenu* PopupRhodes = nullptr;
@@ -58,6 +62,8 @@ private:
     void cleanUpConfetti();
     void textClick();
     void rhodesEditor();
+    void changeCharacter();
+    void charactersEditor();
 
     std::map<TMode, QAction*> modeButtons_;
     QAction *MenuRectangle, *MenuFilledRectangle, *MenuCircle, *MenuFilledCircle, *MenuCornerRound, *MenuCornerSharp;
