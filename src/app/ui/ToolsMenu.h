@@ -56,6 +56,7 @@ private:
     void insertClick();
     void cmykColors();
     void cleanUpConfetti();
+    void options();
 
     std::map<TMode, QAction*> modeButtons_;
     QAction *MenuRectangle, *MenuFilledRectangle, *MenuCircle, *MenuFilledCircle, *MenuCornerRound, *MenuCornerSharp;
