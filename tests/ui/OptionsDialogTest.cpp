@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -491,6 +492,11 @@ TEST_F(OptionsDialog, EveryPageShowsItsCaptionsInFull)
                     EXPECT_GE(w->width(), w->sizeHint().width()) << language << ": " << text.toStdString();
                 }
             }
+            QTabBar* tabs = d.PageControl1->findChild<QTabBar*>();
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                EXPECT_GE(tabs->tabRect(tab).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab)))
+                    << language << ": " << tabs->tabText(tab).toStdString();
+            EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << language;
             EXPECT_LE(d.width(), 1280) << language;
             EXPECT_LE(d.height(), 800) << language;
             const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -131,6 +132,9 @@ TFOptions::TFOptions(TWorkspace& ws, QWidget* parent)
     PageControl1->addTab(printPage(), tessaro::tr("Printing Settings"));
     PageControl1->addTab(bitmapPage(), tessaro::tr("Bitmap Settings"));
     PageControl1->addTab(logoPage(), tessaro::tr("Logo and Banner"));
+    // Every page's caption in full, in any language.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     layout->addWidget(PageControl1);
 
     auto* buttons = new QDialogButtonBox(this);
