@@ -304,19 +304,44 @@ TEST_F(OptionsDialog, DefaultRestoresTheStandardValuesOnly)
         QSpinBox* box;
         int value;
     } expected[] = {
-        {d.BrdOtherTopEdit, 15},          {d.BrdOtherBottomEdit, 15},       {d.BrdOtherLeftEdit, 10},
-        {d.BrdOtherRightEdit, 10},        {d.EBorderTop, 15},               {d.EBorderLeft, 10},
-        {d.BrdBitmapTopEdit, 15},         {d.BrdBitmapBottomEdit, 15},      {d.BrdBitmapLeftEdit, 10},
-        {d.BrdBitmapRightEdit, 10},       {d.BrdBitmapDesignTopEdit, 180},  {d.BrdBitmapDesignBottomEdit, 180},
-        {d.BrdBitmapDesignLeftEdit, 10},  {d.BrdBitmapDesignRightEdit, 10}, {d.LegendSymbolBitmapEdit, 60},
-        {d.LegendSymbolEdit, 6},          {d.EThickLines, 50},              {d.eMediumLines, 20},
-        {d.EThinLines, 1},                {d.EThickLineBmp, 4},             {d.eMediumLinesBmp, 2},
-        {d.EThinLinesBmp, 1},             {d.EBackStitchLine, 60},          {d.ESymboleSize, 100},
-        {d.EPrintTop, 0},                 {d.EPrintLeft, 0},                {d.EditPrntJpegTop, 0},
-        {d.EditPrntJpegLeft, 0},          {d.EBagsSize, 200},               {d.EditDistance, 5},
-        {d.EditLabelGridHor, 8},          {d.EditLabelGridVert, 12},        {d.EditLabelBorderLeft, 50},
-        {d.EditLabelBorderRight, 50},     {d.EditLabelBorderTop, 150},      {d.EditLabelBorderBottom, 150},
-        {d.EditLabelWidth, 180},          {d.EditLabelHeight, 180},
+        {d.BrdOtherTopEdit, 15},
+        {d.BrdOtherBottomEdit, 15},
+        {d.BrdOtherLeftEdit, 10},
+        {d.BrdOtherRightEdit, 10},
+        {d.EBorderTop, 15},
+        {d.EBorderLeft, 10},
+        {d.BrdBitmapTopEdit, 15},
+        {d.BrdBitmapBottomEdit, 15},
+        {d.BrdBitmapLeftEdit, 10},
+        {d.BrdBitmapRightEdit, 10},
+        {d.BrdBitmapDesignTopEdit, 180},
+        {d.BrdBitmapDesignBottomEdit, 180},
+        {d.BrdBitmapDesignLeftEdit, 10},
+        {d.BrdBitmapDesignRightEdit, 10},
+        {d.LegendSymbolBitmapEdit, 60},
+        {d.LegendSymbolEdit, 6},
+        {d.EThickLines, 50},
+        {d.eMediumLines, 20},
+        {d.EThinLines, 1},
+        {d.EThickLineBmp, 4},
+        {d.eMediumLinesBmp, 2},
+        {d.EThinLinesBmp, 1},
+        {d.EBackStitchLine, 60},
+        {d.ESymboleSize, 100},
+        {d.EPrintTop, 0},
+        {d.EPrintLeft, 0},
+        {d.EditPrntJpegTop, 0},
+        {d.EditPrntJpegLeft, 0},
+        {d.EBagsSize, 200},
+        {d.EditDistance, 5},
+        {d.EditLabelGridHor, 8},
+        {d.EditLabelGridVert, 12},
+        {d.EditLabelBorderLeft, 50},
+        {d.EditLabelBorderRight, 50},
+        {d.EditLabelBorderTop, 150},
+        {d.EditLabelBorderBottom, 150},
+        {d.EditLabelWidth, 180},
+        {d.EditLabelHeight, 180},
     };
     for (const auto& e : expected)
         EXPECT_EQ(e.box->value(), e.value) << e.box->objectName().toStdString() << " " << &e - expected;
@@ -342,14 +367,17 @@ TEST_F(OptionsDialog, RangesAreKept)
         QSpinBox* box;
         int lo, hi;
     } ranges[] = {
-        {d.EditLabelGridHor, 1, 1000},      {d.EditLabelWidth, 0, 3000},        {d.EditLabelHeight, 0, 2500},
-        {d.EditLabelBorderTop, 0, 1000},    {d.EThickLines, 0, 100},            {d.EditDistance, 1, 10000},
-        {d.LegendSymbolEdit, 3, 9},         {d.EBagsSize, 1, 10000},            {d.EBackStitchLine, 0, 100},
-        {d.EPrintTop, -100, 100},           {d.ESymboleSize, 30, 300},          {d.BrdOtherRightEdit, 0, 100},
-        {d.BrdBitmapTopEdit, 0, 400},       {d.BrdBitmapDesignLeftEdit, 0, 100}, {d.EditPrntJpegLeft, -100, 100},
-        {d.eMediumLinesBmp, 0, 50},         {d.EThinLinesBmp, 0, 100},          {d.LegendSymbolBitmapEdit, 30, 240},
-        {d.ELogoHeight, 0, 100},            {d.LogoHeightPxEdit, 0, 32000},     {d.BannerWidthEdit, 0, 32000},
-        {d.UpDownGridSizeDefault, 20, 100},
+        {d.EditLabelGridHor, 1, 1000},   {d.EditLabelWidth, 0, 3000},
+        {d.EditLabelHeight, 0, 2500},    {d.EditLabelBorderTop, 0, 1000},
+        {d.EThickLines, 0, 100},         {d.EditDistance, 1, 10000},
+        {d.LegendSymbolEdit, 3, 9},      {d.EBagsSize, 1, 10000},
+        {d.EBackStitchLine, 0, 100},     {d.EPrintTop, -100, 100},
+        {d.ESymboleSize, 30, 300},       {d.BrdOtherRightEdit, 0, 100},
+        {d.BrdBitmapTopEdit, 0, 400},    {d.BrdBitmapDesignLeftEdit, 0, 100},
+        {d.EditPrntJpegLeft, -100, 100}, {d.eMediumLinesBmp, 0, 50},
+        {d.EThinLinesBmp, 0, 100},       {d.LegendSymbolBitmapEdit, 30, 240},
+        {d.ELogoHeight, 0, 100},         {d.LogoHeightPxEdit, 0, 32000},
+        {d.BannerWidthEdit, 0, 32000},   {d.UpDownGridSizeDefault, 20, 100},
     };
     for (const auto& r : ranges) {
         r.box->setValue(r.hi + 1);
@@ -501,9 +529,10 @@ TEST_F(OptionsDialog, EveryPageShowsItsCaptionsInFull)
             EXPECT_LE(d.height(), 800) << language;
             const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
             if (!dir.isEmpty())
-                d.grab().save(QDir(dir).filePath(QStringLiteral("options-%1-%2.png")
-                                                     .arg(page)
-                                                     .arg(QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0))));
+                d.grab().save(
+                    QDir(dir).filePath(QStringLiteral("options-%1-%2.png")
+                                           .arg(page)
+                                           .arg(QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0))));
         }
     }
     window->switchLanguage(QStringLiteral("english.lang"));

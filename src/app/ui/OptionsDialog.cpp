@@ -249,9 +249,10 @@ QWidget* TFOptions::generalPage()
     auto* styleLayout = new QVBoxLayout(styleBox);
     ComboBoxStyles = new QComboBox(styleBox);
     ComboBoxStyles->addItems(visualStyleNames());
-    auto* tip = new QLabel(tessaro::tr(
-        "Here you can select the color appearance of the User Interface of this program. Choose Grey, Blue, or other styles."),
-                           styleBox);
+    auto* tip = new QLabel(
+        tessaro::tr(
+            "Here you can select the color appearance of the User Interface of this program. Choose Grey, Blue, or other styles."),
+        styleBox);
     tip->setWordWrap(true);
     tip->setMinimumWidth(300);
     styleLayout->addWidget(ComboBoxStyles);
@@ -319,10 +320,8 @@ QWidget* TFOptions::printPage()
     pair(tessaro::tr("Label Size") + QStringLiteral(" (1/10 mm)"), EditLabelWidth, EditLabelHeight);
     const QString borders = tessaro::tr("Label page borders") + QStringLiteral(" (1/10 mm)");
     labelsLayout->addWidget(new QLabel(borders, labels), row++, 0, 1, 3);
-    pair(tessaro::tr("Top") + QStringLiteral(" / ") + tessaro::tr("Bottom"), EditLabelBorderTop,
-         EditLabelBorderBottom);
-    pair(tessaro::tr("Left") + QStringLiteral(" / ") + tessaro::tr("Right"), EditLabelBorderLeft,
-         EditLabelBorderRight);
+    pair(tessaro::tr("Top") + QStringLiteral(" / ") + tessaro::tr("Bottom"), EditLabelBorderTop, EditLabelBorderBottom);
+    pair(tessaro::tr("Left") + QStringLiteral(" / ") + tessaro::tr("Right"), EditLabelBorderLeft, EditLabelBorderRight);
     BitBtnHelpLabels = new QPushButton(tessaro::tr("Help"), labels);
     connect(BitBtnHelpLabels, &QPushButton::clicked, this, [this] { openHelp(3750); });
     labelsLayout->addWidget(BitBtnHelpLabels, row, 2);
@@ -399,8 +398,8 @@ QWidget* TFOptions::bitmapPage()
     BrdBitmapDesignBottomEdit = number(page, 0, 400);
     BrdBitmapDesignLeftEdit = number(page, 0, 100);
     BrdBitmapDesignRightEdit = number(page, 0, 100);
-    for (QSpinBox* b : {BrdBitmapDesignTopEdit, BrdBitmapDesignBottomEdit, BrdBitmapDesignLeftEdit,
-                        BrdBitmapDesignRightEdit})
+    for (QSpinBox* b :
+         {BrdBitmapDesignTopEdit, BrdBitmapDesignBottomEdit, BrdBitmapDesignLeftEdit, BrdBitmapDesignRightEdit})
         b->hide();
 
     grid->addWidget(groupWithForm(tessaro::tr("Symbol Settings"), form, page), 1, 0);
@@ -466,8 +465,8 @@ QWidget* TFOptions::logoPage()
     const char* const names[4] = {TR_NOOP("Design Page Header"), TR_NOOP("Design Page Footer"),
                                   TR_NOOP("Other Pages Header"), TR_NOOP("Other Pages Footer")};
     QToolButton** images[4] = {&BannerDesHeadImage, &BannerDesFootImage, &BannerHeadImage, &BannerFootImage};
-    QCheckBox** checks[4] = {&BannerDesHeadEnblCheckBox, &BannerDesFootEnblCheckBox, &BannerHeadEnblCheckBox,
-                             &BannerFootEnblCheckBox};
+    QCheckBox** checks[4]
+        = {&BannerDesHeadEnblCheckBox, &BannerDesFootEnblCheckBox, &BannerHeadEnblCheckBox, &BannerFootEnblCheckBox};
     for (int i = 0; i < 4; ++i) {
         *images[i] = picture(i + 1, QSize(360, 40));
         *checks[i] = new QCheckBox(tessaro::tr("Print"), banner);
@@ -493,9 +492,10 @@ QWidget* TFOptions::logoPage()
     sizes->addWidget(rbBannerCenter);
     sizes->addStretch();
     bannerLayout->addLayout(sizes, 4, 0, 1, 5);
-    auto* hint = new QLabel(tessaro::tr(
-        "If using Banners, adjust top and bottom border settings for printing. Usually do not use Logo at the same time."),
-                            banner);
+    auto* hint = new QLabel(
+        tessaro::tr(
+            "If using Banners, adjust top and bottom border settings for printing. Usually do not use Logo at the same time."),
+        banner);
     hint->setWordWrap(true);
     bannerLayout->addWidget(hint, 5, 0, 1, 5);
     layout->addWidget(banner);
@@ -731,8 +731,8 @@ void TFOptions::chooseGridColour(bool tenth)
 
 void TFOptions::showPicture(int which)
 {
-    QToolButton* const images[5] = {ImageLogo, BannerDesHeadImage, BannerDesFootImage, BannerHeadImage,
-                                    BannerFootImage};
+    QToolButton* const images[5]
+        = {ImageLogo, BannerDesHeadImage, BannerDesFootImage, BannerHeadImage, BannerFootImage};
     const TPictureSlot& slot = kPictures[which];
     QImage picture;
     try {

@@ -21,8 +21,8 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -371,10 +371,11 @@ void TToolsMenu::options()
     UpdateGUI();
     if (!mappingChanged)
         return;
-    QMessageBox ask(QMessageBox::Warning, tessaro::tr("Warning"),
-                    tessaro::tr(
-        "Symbols/Color Method changed. You need to exit and re-start the program to make the new setting active."),
-                    QMessageBox::NoButton, &host_.mainWindow());
+    QMessageBox ask(
+        QMessageBox::Warning, tessaro::tr("Warning"),
+        tessaro::tr(
+            "Symbols/Color Method changed. You need to exit and re-start the program to make the new setting active."),
+        QMessageBox::NoButton, &host_.mainWindow());
     QPushButton* exitButton = ask.addButton(tessaro::tr("Exit Program"), QMessageBox::AcceptRole);
     ask.addButton(tessaro::tr("No"), QMessageBox::RejectRole);
     ask.exec();

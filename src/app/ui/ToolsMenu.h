@@ -56,6 +56,7 @@ private:
     void insertClick();
     void cmykColors();
     void cleanUpConfetti();
+    // "Options ...": OK stores the settings; a new symbol mapping offers to exit.
     void options();
 
     std::map<TMode, QAction*> modeButtons_;
