@@ -192,6 +192,9 @@ TEST_F(OptionsDialog, OkStoresEveryPageAndARestartShowsIt)
     EXPECT_EQ(ws.Stitch->Title, QStringLiteral("Sunflowers"));
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Sunflowers"))) << window->windowTitle().toStdString();
     const TPrintSettings shown = ws.Stitch->PrintSettings;
+    // New charts follow at once.
+    EXPECT_EQ(ws.newImageDefaults().palette, otherPalette);
+    EXPECT_EQ(ws.newImageDefaults().gridTenths, 25);
 
     TScriptedPrompts prompts;
     auto again = restarted(prompts);
@@ -536,4 +539,20 @@ TEST_F(OptionsDialog, EveryPageShowsItsCaptionsInFull)
         }
     }
     window->switchLanguage(QStringLiteral("english.lang"));
+}
+
+// A default palette or symbol set that is no longer installed shows no
+// selection, and OK stores an empty name.
+TEST_F(OptionsDialog, MissingDefaultPaletteShowsNoneAndStoresNone)
+{
+    ws.Stitch->defaultPalette = QStringLiteral("Removed palette");
+    ws.Stitch->defaultCharacters = QStringLiteral("Removed symbols");
+    runOptions([](TFOptions& d) {
+        EXPECT_EQ(d.ComboPalette->currentIndex(), -1);
+        EXPECT_EQ(d.ComboSymbols->currentIndex(), -1);
+        EXPECT_GT(d.ComboPalette->count(), 0);
+        d.ButtonOk->click();
+    });
+    EXPECT_TRUE(ws.Stitch->defaultPalette.isEmpty());
+    EXPECT_TRUE(ws.Stitch->defaultCharacters.isEmpty());
 }
