@@ -5,6 +5,7 @@
 #include "session/Workspace.h"
 #include "session/ui/NewImageDialog.h"
 #include "session/ui/TemplateSettingsDialog.h"
+#include "app/ui/OptionsDialog.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -140,6 +142,44 @@ TEST(DialogHelp, MissingHelpOrBrowserIsTold)
                       + QDir::toNativeSeparators(kHelp + QStringLiteral("english/") + QString::fromLatin1(c.page)));
         EXPECT_TRUE(dialog->isVisible());
     }
+}
+
+// The options' "Help" opens the section of the page on show; the label
+// group's own button opens the label section.
+TEST(DialogHelp, OptionsHelpFollowsThePage)
+{
+    TInstalledWorkspace installed;
+    TWorkspace& ws = *installed.ws;
+    TUrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+    for (const QString& language : {QStringLiteral("english"), QStringLiteral("Deutsch")}) {
+        ws.Stitch->HelpFile = kHelp + language;
+        TFOptions dialog(ws);
+        dialog.FillSettings();
+        dialog.show();
+        const char* const sections[] = {"general", "palette-symbols", "printing", "bitmap", "logo-banner"};
+        for (int page = 0; page < 5; ++page) {
+            dialog.PageControl1->setCurrentIndex(page);
+            browser.urls.clear();
+            dialog.BHelp->click();
+            dialog.PageControl1->setCurrentIndex(2);
+            if (page == 4)
+                dialog.BitBtnHelpLabels->click();
+            const QStringList expected = page == 4 ? QStringList{QString::fromLatin1(sections[page]), QStringLiteral("labels")}
+                                                   : QStringList{QString::fromLatin1(sections[page])};
+            ASSERT_EQ(browser.urls.size(), expected.size()) << language.toStdString() << " page " << page;
+            for (int i = 0; i < expected.size(); ++i) {
+                const QUrl url = browser.urls[i];
+                EXPECT_EQ(url.toLocalFile(), QDir(ws.Stitch->HelpFile).filePath(QStringLiteral("options.html")));
+                EXPECT_EQ(url.fragment(), expected[i]);
+                QFile file(url.toLocalFile());
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(file.readAll().contains("id=\"" + expected[i].toLatin1() + '"')) << "no such heading";
+            }
+        }
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 #include "DialogHelpTest.moc"

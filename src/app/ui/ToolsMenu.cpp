@@ -1,5 +1,7 @@
 #include "ToolsMenu.h"
 
+#include "OptionsDialog.h"
+
 #include "colours/ui/CMYKDialog.h"
 #include "colours/ui/SymbolSetEditorDialog.h"
 #include "core/Stitch.h"
@@ -25,7 +27,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -89,12 +93,13 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     connect(MenuCleanUpConfetti, &QAction::triggered, this, &TToolsMenu::cleanUpConfetti);
     Options1 = addCommand(TR_NOOP("Options ..."), TIcon::Options);
     connect(Rhodeseditor1, &QAction::triggered, this, &TToolsMenu::rhodesEditor);
+    connect(Options1, &QAction::triggered, this, &TToolsMenu::options);
     ExportLegend1 = addCommand(TR_NOOP("Export Legend..."));
     connect(ExportLegend1, &QAction::triggered, this, [this] { guarded([this] { ToCsv(ws_); }); });
 
     // Commands whose windows come with later parts of the program stay off.
     for (QAction* later :
-         {Library1, MenuNewPalette, MenuEditPalette, Options1})
+         {Library1, MenuNewPalette, MenuEditPalette})
         later->setProperty("later", true);
 
     // --- tools ------------------------------------------------------------------
@@ -423,6 +428,29 @@ void TToolsMenu::rhodesEditor()
     TFRhodesEditor editor(ws_, &host_.mainWindow());
     editor.exec();
     refreshRhodePopup();
+}
+
+void TToolsMenu::options()
+{
+    TFOptions dialog(ws_, &host_.mainWindow());
+    dialog.FillSettings();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool mappingChanged = dialog.ApplySettings();
+    guarded([this] { ws_.Stitch->WriteGeneralSettings(ws_.store, ws_.g); });
+    UpdateGUI();
+    if (!mappingChanged)
+        return;
+    QMessageBox ask(
+        QMessageBox::Warning, tessaro::tr("Warning"),
+        tessaro::tr(
+            "Symbols/Color Method changed. You need to exit and re-start the program to make the new setting active."),
+        QMessageBox::NoButton, &host_.mainWindow());
+    QPushButton* exitButton = ask.addButton(tessaro::tr("Exit Program"), QMessageBox::AcceptRole);
+    ask.addButton(tessaro::tr("No"), QMessageBox::RejectRole);
+    ask.exec();
+    if (ask.clickedButton() == exitButton)
+        host_.mainWindow().close();
 }
 
 } // namespace tessaro

@@ -64,6 +64,8 @@ private:
     void rhodesEditor();
     void changeCharacter();
     void charactersEditor();
+    // "Options ...": OK stores the settings; a new symbol mapping offers to exit.
+    void options();
 
     std::map<TMode, QAction*> modeButtons_;
     QAction *MenuRectangle, *MenuFilledRectangle, *MenuCircle, *MenuFilledCircle, *MenuCornerRound, *MenuCornerSharp;
