@@ -1,6 +1,9 @@
 #include "ToolsMenu.h"
 
 #include "colours/ui/CMYKDialog.h"
+#include "colours/ui/PaletteChooser.h"
+#include "colours/ui/PaletteEditor.h"
+#include "core/Errors.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "edit/PatternSettings.h"
@@ -72,7 +75,9 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     MenuCMYKcolors = addCommand(TR_NOOP("CMYK colors ..."));
     connect(MenuCMYKcolors, &QAction::triggered, this, &TToolsMenu::cmykColors);
     MenuNewPalette = addCommand(TR_NOOP("New palette ..."));
+    connect(MenuNewPalette, &QAction::triggered, this, [this] { paletteEditor(false); });
     MenuEditPalette = addCommand(TR_NOOP("Edit palette ..."));
+    connect(MenuEditPalette, &QAction::triggered, this, [this] { paletteEditor(true); });
     Rhodeseditor1 = addCommand(TR_NOOP("Rhodes editor ..."));
     MenuPatternSettings = addCommand(TR_NOOP("Pattern settings ..."), TIcon::PatternSettings);
     connect(MenuPatternSettings, &QAction::triggered, this, &TToolsMenu::patternSettings);
@@ -84,7 +89,7 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
 
     // Commands whose windows come with later parts of the program stay off.
     for (QAction* later :
-         {Library1, Characterseditor1, MenuChangecharacter, MenuNewPalette, MenuEditPalette, Rhodeseditor1, Options1})
+         {Library1, Characterseditor1, MenuChangecharacter, Rhodeseditor1, Options1})
         later->setProperty("later", true);
 
     // --- tools ------------------------------------------------------------------
@@ -263,7 +268,7 @@ void TToolsMenu::retranslate()
 void TToolsMenu::resetGUI()
 {
     for (QAction* a : {ButtonRotateLeft, ButtonRotateRight, ButtonMirrorHorz, ButtonMirrorVert, MenuPatternSettings,
-                       MenuCleanUpConfetti})
+                       MenuCleanUpConfetti, MenuNewPalette, MenuEditPalette})
         a->setEnabled(false);
     for (const auto& [mode, button] : modeButtons_)
         button->setEnabled(false);
@@ -274,6 +279,8 @@ void TToolsMenu::updateGUI()
     const TMode mode = tools().mode();
     MenuPatternSettings->setEnabled(true);
     MenuCleanUpConfetti->setEnabled(true);
+    MenuNewPalette->setEnabled(true);
+    MenuEditPalette->setEnabled(true);
     for (const auto& [m, button] : modeButtons_) {
         button->setChecked(m == mode);
         button->setEnabled(true);
@@ -342,6 +349,28 @@ void TToolsMenu::cmykColors()
         cmyk_ = new TFCMYK(ws_, &host_.mainWindow());
     cmyk_->fill();
     cmyk_->exec();
+}
+
+void TToolsMenu::paletteEditor(bool edit)
+{
+    if (!paletteEditor_)
+        paletteEditor_ = new TFPaletteEditor(ws_, &host_.mainWindow());
+    QString file, title, version;
+    if (edit) {
+        TFChoosePalette chooser(ws_, &host_.mainWindow());
+        if (chooser.execute(TFChoosePalette::vmView) != QDialog::Accepted)
+            return;
+        file = chooser.paletteFilename;
+        title = chooser.palettename;
+        version = chooser.paletteVersion;
+    }
+    try {
+        paletteEditor_->prepare(file, title, version);
+    } catch (const ETessaroError& e) {
+        ws_.prompts.showMessage(e.message());
+        return;
+    }
+    paletteEditor_->exec();
 }
 
 void TToolsMenu::cleanUpConfetti()
