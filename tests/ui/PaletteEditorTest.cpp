@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -29,6 +30,15 @@ using namespace tessaro;
 using namespace tessaro::test;
 
 namespace {
+
+// Takes the addresses the program hands to the desktop instead of a browser.
+class TPaletteHelpRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 // The window over the shipped data and the palette editor over it.
 struct PaletteEditor : ::testing::Test {
@@ -304,3 +314,25 @@ TEST_F(PaletteEditor, PaletteWindowPicksTheDrawColour)
     ASSERT_TRUE(reg.OpenKeyReadOnly(ws.g.RegGeneral));
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("PaletteView")), int(pvColorNumber));
 }
+
+// "Help" opens the palettes section of the colours page, in each language.
+TEST_F(PaletteEditor, HelpOpensThePalettesSection)
+{
+    TPaletteHelpRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+    for (const char* language : {"english", "Deutsch"}) {
+        ws.Stitch->HelpFile = QStringLiteral(TESSARO_SOURCE_DIR "/data/Help/") + QString::fromLatin1(language);
+        editor->prepare();
+        browser.urls.clear();
+        editor->ButtonHelp->click();
+        ASSERT_EQ(browser.urls.size(), 1) << language;
+        const QUrl url = browser.urls.front();
+        EXPECT_EQ(url.fragment(), QStringLiteral("palettes"));
+        QFile page(url.toLocalFile());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << url.toLocalFile().toStdString();
+        EXPECT_TRUE(page.readAll().contains("id=\"palettes\"")) << language;
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+#include "PaletteEditorTest.moc"
