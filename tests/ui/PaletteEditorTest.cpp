@@ -336,3 +336,51 @@ TEST_F(PaletteEditor, HelpOpensThePalettesSection)
 }
 
 #include "PaletteEditorTest.moc"
+
+// Sorting by number orders numerically where both numbers are whole numbers;
+// Up and Down move colours only in palette order.
+TEST_F(PaletteEditor, SortAndMove)
+{
+    editor->prepare();
+    add(QStringLiteral("$010101"), QStringLiteral("b"), QStringLiteral("10"));
+    add(QStringLiteral("$020202"), QStringLiteral("a"), QStringLiteral("9"));
+    add(QStringLiteral("$030303"), QStringLiteral("c"), QStringLiteral("B5200"));
+    auto numbers = [this] {
+        QStringList out;
+        for (const TPaletteColor& c : editor->palette())
+            out << c.number;
+        return out.join(QLatin1Char(' '));
+    };
+    editor->sortBy(2);
+    EXPECT_EQ(numbers(), QStringLiteral("9 10 B5200"));
+    EXPECT_FALSE(editor->ButtonUp->isEnabled());
+    EXPECT_FALSE(editor->ButtonDown->isEnabled());
+    editor->sortBy(1);
+    EXPECT_EQ(numbers(), QStringLiteral("9 10 B5200")); // a, b, c
+    editor->sortBy(0);
+    EXPECT_EQ(numbers(), QStringLiteral("10 9 B5200"));
+    EXPECT_EQ(editor->palette()[size_t(editor->selectedRow())].number, QStringLiteral("B5200"));
+    editor->upClick();
+    EXPECT_EQ(numbers(), QStringLiteral("10 B5200 9"));
+    editor->sortBy(1);
+    editor->sortBy(0); // the move is kept as the palette order
+    EXPECT_EQ(numbers(), QStringLiteral("10 B5200 9"));
+}
+
+// A save that fails says why and keeps the changes for another try.
+TEST_F(PaletteEditor, FailedSaveKeepsTheChanges)
+{
+    editor->prepare();
+    add(QStringLiteral("$010101"), QStringLiteral("b"), QStringLiteral("10"));
+    ASSERT_TRUE(QDir().mkpath(palettes() + "taken.ctb")); // a folder where the file would go
+    chosenFile = QStringLiteral("taken.ctb");
+    chosenTitle = QStringLiteral("Taken");
+    chosenVersion = QStringLiteral("6.2");
+    prompts().answers = {TUserPrompts::mrYes};
+    prompts().messages.clear();
+    EXPECT_FALSE(editor->saveClick());
+    ASSERT_EQ(prompts().messages.size(), 1);
+    EXPECT_TRUE(prompts().messages[0].contains(QStringLiteral("taken.ctb"))) << prompts().messages[0].toStdString();
+    EXPECT_TRUE(editor->isPaletteChanged());
+    EXPECT_FALSE(ws.Stitch->ColorPalettes.contains(QStringLiteral("Taken v6.2")));
+}
