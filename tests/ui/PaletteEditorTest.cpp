@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -246,6 +247,10 @@ TEST_F(PaletteEditor, CaptionsShowInFullInBothLanguages)
                 picture.setPixel(x, y, qRgb(x * 255 / 400, y * 255 / 300, 128));
         dialog.Picture->setPicture(picture);
         dialog.show();
+        // The pick cursor's outline shows in the picture.
+        QMouseEvent move(QEvent::MouseMove, QPointF(120, 100), dialog.Picture->mapToGlobal(QPointF(120, 100)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog.Picture, &move);
         TFChoosePalette chooser(ws, window.get());
         chooser.paletteFilename = QStringLiteral("New Palette.ctb");
         chooser.palettename = QStringLiteral("New Palette");
