@@ -11,6 +11,7 @@ int runInfo(const QStringList& args, QTextStream& out, QTextStream& err);
 int runSetup(const QStringList& args, QTextStream& out, QTextStream& err);
 int runPalettes(const QStringList& args, QTextStream& out, QTextStream& err);
 int runPalette(const QStringList& args, QTextStream& out, QTextStream& err);
+int runPaletteCreate(const QStringList& args, QTextStream& out, QTextStream& err);
 int runSymbolSheet(const QStringList& args, QTextStream& out, QTextStream& err);
 int runConvert(const QStringList& args, QTextStream& out, QTextStream& err);
 int runResave(const QStringList& args, QTextStream& out, QTextStream& err);

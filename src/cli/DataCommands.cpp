@@ -8,10 +8,12 @@
 #include "core/Stitch.h"
 #include "session/FileCommands.h"
 #include "files/TsdFile.h"
+#include "colours/PaletteEditing.h"
 #include "colours/UsedColors.h"
 #include "setup/UserInstall.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace tessaro::cli {
@@ -121,6 +123,41 @@ int runPalette(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     for (const auto& [key, info] : *palette)
         out << QString::number(info.orderID).rightJustified(5) << "  " << colorKeyToHex(key) << "  "
             << padded(info.colorID, 8) << padded(info.colorName, 36) << "symbol " << info.charID << "\n";
+    return 0;
+}
+
+int runPaletteCreate(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+{
+    QStringList args = argsIn;
+    const QString csv = takeOption(args, QStringLiteral("--from"));
+    const QString version = takeOption(args, QStringLiteral("--version"), QStringLiteral("6.2"));
+    const bool overwrite = takeFlag(args, QStringLiteral("--overwrite"));
+    if (rejectLeftovers(args, "palette-create", err) || args.size() != 1 || csv.isEmpty()) {
+        err << "usage: tessaro-cli palette-create NAME --from FILE.csv [--version V] [--overwrite]\n";
+        return 2;
+    }
+    const QString title = args[0];
+    TCliSession s(err);
+    if (!s.start("palette-create", err))
+        return 1;
+    TStitch& st = *s.ws.Stitch;
+    const QString fileName = withPaletteExtension(title);
+    const QString path = st.PalettesPath + fileName;
+    try {
+        // Everything is checked before anything is written.
+        const std::vector<TPaletteColor> colors = readPaletteCsv(csv);
+        const QString problem = paletteSaveProblem(st.PalettesPath, fileName, title, version);
+        if (!problem.isEmpty())
+            throw ETessaroError(problem);
+        if (QFileInfo::exists(path) && !overwrite)
+            throw ETessaroError(QStringLiteral("\"%1\" already exists (--overwrite replaces it)").arg(path));
+        savePaletteFile(path, title, version, colors);
+        const QString name = reloadSavedPalette(st, path);
+        out << "Palette \"" << name << "\": " << colors.size() << " colour(s) written to " << path << "\n";
+    } catch (const ETessaroError& e) {
+        err << "tessaro-cli palette-create: " << e.message() << "\n";
+        return 1;
+    }
     return 0;
 }
 

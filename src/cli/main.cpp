@@ -31,6 +31,8 @@ void usage(QTextStream& err)
            "                               install the data and settings for this user\n"
            "  palettes [--json]            list the installed palettes\n"
            "  palette NAME [--json]        list the colours of a palette\n"
+           "  palette-create NAME --from FILE.csv [--version V] [--overwrite]\n"
+           "                               make a palette of the colours of a CSV file\n"
            "  symbol-sheet SET OUT.png [--cell PIXELS]\n"
            "                               draw every symbol of a set into a picture\n"
            "  resave IN OUT [--area L,T,R,B]\n"
@@ -73,6 +75,7 @@ int main(int argc, char** argv)
         {"resave", tessaro::cli::runResave},     {"symbol-sheet", tessaro::cli::runSymbolSheet},
         {"convert", tessaro::cli::runConvert},   {"legend", tessaro::cli::runLegend},
         {"print", tessaro::cli::runPrint},       {"export", tessaro::cli::runExport},
+        {"palette-create", tessaro::cli::runPaletteCreate},
     };
     for (const auto& [name, run] : commands)
         if (command == QLatin1String(name))

@@ -1,5 +1,6 @@
 #include "ColourPanel.h"
 
+#include "colours/ui/PaletteWindow.h"
 #include "core/ColorList.h"
 #include "core/ColorMath.h"
 #include "core/ColorUsage.h"
@@ -142,7 +143,6 @@ TColourPanel::TColourPanel(TWorkspace& ws, QWidget* parent)
     RUsedColors->setChecked(!ws.Pattern.showAllColors);
     ButtonPalette = new QPushButton(this);
     ButtonPalette->setCheckable(true);
-    ButtonPalette->setEnabled(false); // the palette window comes with the palette tools
 
     model_ = new TColourListModel(ws, this);
     GridColors = new QTreeView(this);
@@ -205,6 +205,32 @@ TColourPanel::TColourPanel(TWorkspace& ws, QWidget* parent)
     });
     connect(&ws_.Pattern, &TPattern::colorsChanged, this, &TColourPanel::refresh);
     connect(&ws_.Pattern, &TPattern::patternReplaced, this, &TColourPanel::refresh);
+    connect(ButtonPalette, &QPushButton::toggled, this, &TColourPanel::paletteButtonToggled);
+}
+
+void TColourPanel::paletteButtonToggled(bool down)
+{
+    if (!down) {
+        if (palette_ && palette_->isVisible())
+            palette_->fadeOut();
+        return;
+    }
+    if (!palette_) {
+        palette_ = new TFPalette(ws_, ws_.store, this);
+        // Closing releases the button a moment later, so that the click that
+        // closed the pop-up on the button does not open it again.
+        connect(palette_, &TFPalette::closed, this, [this] {
+            QTimer::singleShot(100, this, [this] {
+                const QSignalBlocker block(ButtonPalette);
+                ButtonPalette->setChecked(false);
+            });
+        });
+    }
+    // Beside the colour list, as wide as whole swatches fit the window.
+    const int swatch = TSwatchView::kCellWidth + 1;
+    const int n = std::max(1, (window()->width() - 300) / swatch);
+    const QPoint topLeft = GridColors->mapToGlobal(QPoint(0, 0));
+    palette_->popUp(QRect(topLeft, QSize(n * swatch + 35, GridColors->height())));
 }
 
 void TColourPanel::retranslate()

@@ -16,6 +16,7 @@ namespace tessaro {
 
 class TWorkspace;
 class TColourListModel;
+class TFPalette;
 
 // The panel left of the chart: sort box, all/used colours, the list of the
 // chart's colours with their symbols and counts, and the current colour.
@@ -39,6 +40,7 @@ public:
     QRadioButton* RUsedColors = nullptr;
     QPushButton* ButtonPalette = nullptr;
     QTreeView* GridColors = nullptr;
+    TFPalette* paletteWindow() const { return palette_; }
     QFrame* PForeground = nullptr;
     QLabel* CurrentPxLabel = nullptr;
     QLabel* CurrentPxIdLabel = nullptr;
@@ -52,9 +54,12 @@ signals:
 private:
     void SetCurrentPxInfo(const QString& symbol, const QString& id, const QString& name, const QColor& text);
     void selectDrawColourRow();
+    // The "Palette" button: down shows the palette window, up fades it out.
+    void paletteButtonToggled(bool down);
 
     TWorkspace& ws_;
     TColourListModel* model_ = nullptr;
+    TFPalette* palette_ = nullptr;
     bool refreshPending_ = false;
 };
 

@@ -4,6 +4,9 @@
 
 #include "colours/ui/CMYKDialog.h"
 #include "colours/ui/SymbolSetEditorDialog.h"
+#include "colours/ui/PaletteChooser.h"
+#include "colours/ui/PaletteEditor.h"
+#include "core/Errors.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "edit/PatternSettings.h"
@@ -85,7 +88,9 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     MenuCMYKcolors = addCommand(TR_NOOP("CMYK colors ..."));
     connect(MenuCMYKcolors, &QAction::triggered, this, &TToolsMenu::cmykColors);
     MenuNewPalette = addCommand(TR_NOOP("New palette ..."));
+    connect(MenuNewPalette, &QAction::triggered, this, [this] { paletteEditor(false); });
     MenuEditPalette = addCommand(TR_NOOP("Edit palette ..."));
+    connect(MenuEditPalette, &QAction::triggered, this, [this] { paletteEditor(true); });
     Rhodeseditor1 = addCommand(TR_NOOP("Rhodes editor ..."));
     MenuPatternSettings = addCommand(TR_NOOP("Pattern settings ..."), TIcon::PatternSettings);
     connect(MenuPatternSettings, &QAction::triggered, this, &TToolsMenu::patternSettings);
@@ -99,7 +104,7 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
 
     // Commands whose windows come with later parts of the program stay off.
     for (QAction* later :
-         {Library1, MenuNewPalette, MenuEditPalette})
+         {Library1})
         later->setProperty("later", true);
 
     // --- tools ------------------------------------------------------------------
@@ -279,7 +284,7 @@ void TToolsMenu::retranslate()
 void TToolsMenu::resetGUI()
 {
     for (QAction* a : {ButtonRotateLeft, ButtonRotateRight, ButtonMirrorHorz, ButtonMirrorVert, MenuPatternSettings,
-                       MenuCleanUpConfetti, Characterseditor1, MenuChangecharacter})
+                       MenuCleanUpConfetti, Characterseditor1, MenuChangecharacter, MenuNewPalette, MenuEditPalette})
         a->setEnabled(false);
     for (const auto& [mode, button] : modeButtons_)
         button->setEnabled(false);
@@ -292,6 +297,8 @@ void TToolsMenu::updateGUI()
     MenuCleanUpConfetti->setEnabled(true);
     Characterseditor1->setEnabled(true);
     refreshChangeCharacter();
+    MenuNewPalette->setEnabled(true);
+    MenuEditPalette->setEnabled(true);
     for (const auto& [m, button] : modeButtons_) {
         button->setChecked(m == mode);
         button->setEnabled(true);
@@ -395,6 +402,28 @@ void TToolsMenu::charactersEditor()
         ws_.prompts.showMessage(fresh.join(QLatin1Char('\n')));
     });
     dialog.exec();
+}
+
+void TToolsMenu::paletteEditor(bool edit)
+{
+    if (!paletteEditor_)
+        paletteEditor_ = new TFPaletteEditor(ws_, &host_.mainWindow());
+    QString file, title, version;
+    if (edit) {
+        TFChoosePalette chooser(ws_, &host_.mainWindow());
+        if (chooser.execute(TFChoosePalette::vmView) != QDialog::Accepted)
+            return;
+        file = chooser.paletteFilename;
+        title = chooser.palettename;
+        version = chooser.paletteVersion;
+    }
+    try {
+        paletteEditor_->prepare(file, title, version);
+    } catch (const ETessaroError& e) {
+        ws_.prompts.showMessage(e.message());
+        return;
+    }
+    paletteEditor_->exec();
 }
 
 void TToolsMenu::cleanUpConfetti()

@@ -14,6 +14,7 @@ namespace tessaro {
 class TFTemplateSettings;
 class TFCMYK;
 class TFInsert;
+class TFPaletteEditor;
 
 // Tools: library, the advanced tools, pattern settings, options, legend
 // export; and the drawing tools of the tool bar (modes, pen sizes, shape
@@ -66,6 +67,9 @@ private:
     void charactersEditor();
     // "Options ...": OK stores the settings; a new symbol mapping offers to exit.
     void options();
+    // Tools > Advanced tools > Palette editor: a new palette, or one chosen in
+    // the palette list.
+    void paletteEditor(bool edit);
 
     std::map<TMode, QAction*> modeButtons_;
     QAction *MenuRectangle, *MenuFilledRectangle, *MenuCircle, *MenuFilledCircle, *MenuCornerRound, *MenuCornerSharp;
@@ -80,6 +84,7 @@ private:
     TFTemplateSettings* templateSettings_ = nullptr; // dialogs are made once and reused
     TFInsert* insert_ = nullptr;
     TFCMYK* cmyk_ = nullptr;
+    TFPaletteEditor* paletteEditor_ = nullptr;
     int confettiIsland_ = 4; // the last choice of the clean-up, for this run
 };
 
