@@ -15,16 +15,6 @@ namespace tessaro {
 
 namespace {
 
-int wholeNumber(const QString& field, const QString& fileName, int line)
-{
-    bool ok = false;
-    const int v = field.toInt(&ok, 10);
-    if (!ok)
-        throw EFileError(tessaro::tr("Palette \"%1\", line %2: \"%3\" is not a whole number.")
-                             .arg(fileName, QString::number(line), field));
-    return v;
-}
-
 // Fields of a comma-separated line: a field in double quotes may hold commas,
 // two double quotes in it stand for one; spaces around a field are dropped.
 QStringList csvFields(const QString& line)
@@ -132,10 +122,10 @@ TPaletteFileContents readPaletteForEditing(const QString& fileName)
         TPaletteColor c;
         c.number = f[o];
         c.name = f.size() == 6 ? f[0] : f[o];
-        const int red = wholeNumber(f[o + 1], fileName, i + 1);
-        const int green = wholeNumber(f[o + 2], fileName, i + 1);
-        const int blue = wholeNumber(f[o + 3], fileName, i + 1);
-        c.symbol = wholeNumber(f[o + 4], fileName, i + 1);
+        const int red = decimalField(f[o + 1], fileName, i + 1);
+        const int green = decimalField(f[o + 2], fileName, i + 1);
+        const int blue = decimalField(f[o + 3], fileName, i + 1);
+        c.symbol = decimalField(f[o + 4], fileName, i + 1);
         c.color = makeColorKey(uint8_t(red & 0xFF), uint8_t(green & 0xFF), uint8_t(blue & 0xFF));
         c.orderID = int(out.colors.size());
         out.colors.push_back(c);

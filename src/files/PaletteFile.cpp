@@ -15,16 +15,6 @@ namespace tessaro {
 
 namespace {
 
-int decimalField(const QString& field, const QString& fileName, int line)
-{
-    bool ok = false;
-    const int v = field.toInt(&ok, 10);
-    if (!ok)
-        throw EFileError(tessaro::tr("Palette \"%1\", line %2: \"%3\" is not a whole number.")
-                             .arg(fileName, QString::number(line), field));
-    return v;
-}
-
 QStringList paletteFilesIn(const QString& folder)
 {
     if (folder.isEmpty())
@@ -37,6 +27,16 @@ QStringList paletteFilesIn(const QString& folder)
 }
 
 } // namespace
+
+int decimalField(const QString& field, const QString& fileName, int line)
+{
+    bool ok = false;
+    const int v = field.toInt(&ok, 10);
+    if (!ok)
+        throw EFileError(tessaro::tr("Palette \"%1\", line %2: \"%3\" is not a whole number.")
+                             .arg(fileName, QString::number(line), field));
+    return v;
+}
 
 QString paletteNameOf(const QStringList& lines)
 {

@@ -17,6 +17,10 @@ using TWarn = std::function<void(const QString&)>;
 // line 2 carries ";$V".
 QString paletteNameOf(const QStringList& lines);
 
+// A whole number field of line `line` of a palette file; EFileError naming the
+// file and line when it is not one.
+int decimalField(const QString& field, const QString& fileName, int line);
+
 // Loads one ".ctb" file into stitch.ColorPalettes (skipped when a palette of that
 // name is already loaded). Returns the palette name. Throws EFileError naming the
 // file and line when a number field is not a decimal integer.

@@ -85,8 +85,21 @@ QGroupBox* groupWithForm(const QString& title, QFormLayout*& form, QWidget* pare
 }
 
 // The four margin fields of a group, top, bottom, left, right.
-void addMargins(QFormLayout* form, QSpinBox* top, QSpinBox* bottom, QSpinBox* left, QSpinBox* right)
+// Four margin fields, top and bottom up to `vertical`, left and right up to
+// `horizontal`: rows of `form`, or made and hidden without one (margins the
+// settings keep but the dialog does not offer).
+void marginFields(QWidget* page, QFormLayout* form, int vertical, int horizontal, QSpinBox*& top, QSpinBox*& bottom,
+                  QSpinBox*& left, QSpinBox*& right)
 {
+    top = number(page, 0, vertical);
+    bottom = number(page, 0, vertical);
+    left = number(page, 0, horizontal);
+    right = number(page, 0, horizontal);
+    if (!form) {
+        for (QSpinBox* b : {top, bottom, left, right})
+            b->hide();
+        return;
+    }
     form->addRow(tessaro::tr("Top"), top);
     form->addRow(tessaro::tr("Bottom"), bottom);
     form->addRow(tessaro::tr("Left"), left);
@@ -366,18 +379,9 @@ QWidget* TFOptions::printPage()
     form->addRow(tessaro::tr("Symbol size") + QStringLiteral(":"), ESymboleSize);
 
     right->addWidget(groupWithForm(caption(tessaro::tr("Inline border in mm")), form, page));
-    BrdOtherTopEdit = number(page, 0, 100);
-    BrdOtherBottomEdit = number(page, 0, 100);
-    BrdOtherLeftEdit = number(page, 0, 100);
-    BrdOtherRightEdit = number(page, 0, 100);
-    addMargins(form, BrdOtherTopEdit, BrdOtherBottomEdit, BrdOtherLeftEdit, BrdOtherRightEdit);
+    marginFields(page, form, 100, 100, BrdOtherTopEdit, BrdOtherBottomEdit, BrdOtherLeftEdit, BrdOtherRightEdit);
     // The design page's own margins are kept but not offered.
-    EBorderTop = number(page, 0, 100);
-    EBorderBottom = number(page, 0, 100);
-    EBorderLeft = number(page, 0, 100);
-    EBorderRight = number(page, 0, 100);
-    for (QSpinBox* b : {EBorderTop, EBorderBottom, EBorderLeft, EBorderRight})
-        b->hide();
+    marginFields(page, nullptr, 100, 100, EBorderTop, EBorderBottom, EBorderLeft, EBorderRight);
     right->addStretch();
     return page;
 }
@@ -389,18 +393,9 @@ QWidget* TFOptions::bitmapPage()
     QFormLayout* form = nullptr;
 
     grid->addWidget(groupWithForm(tessaro::tr("Border in Pixel"), form, page), 0, 0);
-    BrdBitmapTopEdit = number(page, 0, 400);
-    BrdBitmapBottomEdit = number(page, 0, 400);
-    BrdBitmapLeftEdit = number(page, 0, 400);
-    BrdBitmapRightEdit = number(page, 0, 400);
-    addMargins(form, BrdBitmapTopEdit, BrdBitmapBottomEdit, BrdBitmapLeftEdit, BrdBitmapRightEdit);
-    BrdBitmapDesignTopEdit = number(page, 0, 400);
-    BrdBitmapDesignBottomEdit = number(page, 0, 400);
-    BrdBitmapDesignLeftEdit = number(page, 0, 100);
-    BrdBitmapDesignRightEdit = number(page, 0, 100);
-    for (QSpinBox* b :
-         {BrdBitmapDesignTopEdit, BrdBitmapDesignBottomEdit, BrdBitmapDesignLeftEdit, BrdBitmapDesignRightEdit})
-        b->hide();
+    marginFields(page, form, 400, 400, BrdBitmapTopEdit, BrdBitmapBottomEdit, BrdBitmapLeftEdit, BrdBitmapRightEdit);
+    marginFields(page, nullptr, 400, 100, BrdBitmapDesignTopEdit, BrdBitmapDesignBottomEdit, BrdBitmapDesignLeftEdit,
+                 BrdBitmapDesignRightEdit);
 
     grid->addWidget(groupWithForm(tessaro::tr("Symbol Settings"), form, page), 1, 0);
     EditPrntJpegTop = number(page, -100, 100);
@@ -550,59 +545,65 @@ void TFOptions::showChoice(const TOptionsChoice& c)
     EditTitleHead->setText(p.TitlePageHeader);
     EditUrl->setText(p.Url);
     EditCopyright->setText(p.CopyRightText);
-    const std::pair<QSpinBox*, int> numbers[] = {
-        {EditLabelGridHor, p.LabelGridHor},
-        {EditLabelGridVert, p.LabelGridVert},
-        {EditLabelWidth, p.LabelWidth},
-        {EditLabelHeight, p.LabelHeight},
-        {EditLabelBorderTop, p.LabelBorderTop},
-        {EditLabelBorderBottom, p.LabelBorderBottom},
-        {EditLabelBorderLeft, p.LabelBorderLeft},
-        {EditLabelBorderRight, p.LabelBorderRight},
-        {EThickLines, p.PrinterGridLines.ThickLines},
-        {eMediumLines, p.PrinterGridLines.MediumLines},
-        {EThinLines, p.PrinterGridLines.ThinLines},
-        {EditDistance, p.LegendDistance},
-        {LegendSymbolEdit, p.LegendSymbolSize},
-        {EBackStitchLine, p.backstitchLines},
-        {EPrintTop, p.PrintPosTop},
-        {EPrintLeft, p.PrintPosLeft},
-        {ESymboleSize, p.symbolSize},
-        {BrdOtherTopEdit, p.inlineBorder.top},
-        {BrdOtherBottomEdit, p.inlineBorder.bottom},
-        {BrdOtherLeftEdit, p.inlineBorder.left},
-        {BrdOtherRightEdit, p.inlineBorder.right},
-        {EBorderTop, p.inlineBorderDesign.top},
-        {EBorderBottom, p.inlineBorderDesign.bottom},
-        {EBorderLeft, p.inlineBorderDesign.left},
-        {EBorderRight, p.inlineBorderDesign.right},
-        {BrdBitmapTopEdit, p.inlineBorderBitmap.top},
-        {BrdBitmapBottomEdit, p.inlineBorderBitmap.bottom},
-        {BrdBitmapLeftEdit, p.inlineBorderBitmap.left},
-        {BrdBitmapRightEdit, p.inlineBorderBitmap.right},
-        {BrdBitmapDesignTopEdit, p.inlineBorderBitmapDesign.top},
-        {BrdBitmapDesignBottomEdit, p.inlineBorderBitmapDesign.bottom},
-        {BrdBitmapDesignLeftEdit, p.inlineBorderBitmapDesign.left},
-        {BrdBitmapDesignRightEdit, p.inlineBorderBitmapDesign.right},
-        {EditPrntJpegTop, p.PrintJpgPosTop},
-        {EditPrntJpegLeft, p.PrintJpgPosLeft},
-        {EThickLineBmp, p.BitmapGridLines.ThickLines},
-        {eMediumLinesBmp, p.BitmapGridLines.MediumLines},
-        {EThinLinesBmp, p.BitmapGridLines.ThinLines},
-        {LegendSymbolBitmapEdit, p.LegendSymbolSizeBitmap},
-        {ELogoHeight, p.LogoHeight},
-        {LogoHeightPxEdit, p.LogoHeightPx},
-        {BannerWidthEdit, p.BannerWidth},
-        {BannerWidthPxEdit, p.BannerWidthPx},
-    };
-    for (const auto& [box, value] : numbers)
-        box->setValue(value);
+    TPrintSettings shown = p;
+    for (const auto& [box, value] : printNumbers(shown))
+        box->setValue(*value);
     LogoEnblCheckBox->setChecked(p.LogoEnabled);
     BannerDesHeadEnblCheckBox->setChecked(p.BannerHeaderDesignEnabled);
     BannerDesFootEnblCheckBox->setChecked(p.BannerFooterDesignEnabled);
     BannerHeadEnblCheckBox->setChecked(p.BannerHeaderEnabled);
     BannerFootEnblCheckBox->setChecked(p.BannerFooterEnabled);
     (p.BannerPositionCentered ? rbBannerCenter : rbBannerLeft)->setChecked(true);
+}
+
+// Every number field of the print and export pages with the setting it shows.
+std::vector<std::pair<QSpinBox*, int32_t*>> TFOptions::printNumbers(TPrintSettings& p) const
+{
+    return {
+        {EditLabelGridHor, &p.LabelGridHor},
+        {EditLabelGridVert, &p.LabelGridVert},
+        {EditLabelWidth, &p.LabelWidth},
+        {EditLabelHeight, &p.LabelHeight},
+        {EditLabelBorderTop, &p.LabelBorderTop},
+        {EditLabelBorderBottom, &p.LabelBorderBottom},
+        {EditLabelBorderLeft, &p.LabelBorderLeft},
+        {EditLabelBorderRight, &p.LabelBorderRight},
+        {EThickLines, &p.PrinterGridLines.ThickLines},
+        {eMediumLines, &p.PrinterGridLines.MediumLines},
+        {EThinLines, &p.PrinterGridLines.ThinLines},
+        {EditDistance, &p.LegendDistance},
+        {LegendSymbolEdit, &p.LegendSymbolSize},
+        {EBackStitchLine, &p.backstitchLines},
+        {EPrintTop, &p.PrintPosTop},
+        {EPrintLeft, &p.PrintPosLeft},
+        {ESymboleSize, &p.symbolSize},
+        {BrdOtherTopEdit, &p.inlineBorder.top},
+        {BrdOtherBottomEdit, &p.inlineBorder.bottom},
+        {BrdOtherLeftEdit, &p.inlineBorder.left},
+        {BrdOtherRightEdit, &p.inlineBorder.right},
+        {EBorderTop, &p.inlineBorderDesign.top},
+        {EBorderBottom, &p.inlineBorderDesign.bottom},
+        {EBorderLeft, &p.inlineBorderDesign.left},
+        {EBorderRight, &p.inlineBorderDesign.right},
+        {BrdBitmapTopEdit, &p.inlineBorderBitmap.top},
+        {BrdBitmapBottomEdit, &p.inlineBorderBitmap.bottom},
+        {BrdBitmapLeftEdit, &p.inlineBorderBitmap.left},
+        {BrdBitmapRightEdit, &p.inlineBorderBitmap.right},
+        {BrdBitmapDesignTopEdit, &p.inlineBorderBitmapDesign.top},
+        {BrdBitmapDesignBottomEdit, &p.inlineBorderBitmapDesign.bottom},
+        {BrdBitmapDesignLeftEdit, &p.inlineBorderBitmapDesign.left},
+        {BrdBitmapDesignRightEdit, &p.inlineBorderBitmapDesign.right},
+        {EditPrntJpegTop, &p.PrintJpgPosTop},
+        {EditPrntJpegLeft, &p.PrintJpgPosLeft},
+        {EThickLineBmp, &p.BitmapGridLines.ThickLines},
+        {eMediumLinesBmp, &p.BitmapGridLines.MediumLines},
+        {EThinLinesBmp, &p.BitmapGridLines.ThinLines},
+        {LegendSymbolBitmapEdit, &p.LegendSymbolSizeBitmap},
+        {ELogoHeight, &p.LogoHeight},
+        {LogoHeightPxEdit, &p.LogoHeightPx},
+        {BannerWidthEdit, &p.BannerWidth},
+        {BannerWidthPxEdit, &p.BannerWidthPx},
+    };
 }
 
 TOptionsChoice TFOptions::choice() const
@@ -631,36 +632,8 @@ TOptionsChoice TFOptions::choice() const
     p.TitlePageHeader = EditTitleHead->text();
     p.Url = EditUrl->text();
     p.CopyRightText = EditCopyright->text();
-    p.LabelGridHor = EditLabelGridHor->value();
-    p.LabelGridVert = EditLabelGridVert->value();
-    p.LabelWidth = EditLabelWidth->value();
-    p.LabelHeight = EditLabelHeight->value();
-    p.LabelBorderTop = EditLabelBorderTop->value();
-    p.LabelBorderBottom = EditLabelBorderBottom->value();
-    p.LabelBorderLeft = EditLabelBorderLeft->value();
-    p.LabelBorderRight = EditLabelBorderRight->value();
-    p.PrinterGridLines = {EThickLines->value(), eMediumLines->value(), EThinLines->value()};
-    p.BitmapGridLines = {EThickLineBmp->value(), eMediumLinesBmp->value(), EThinLinesBmp->value()};
-    p.LegendDistance = EditDistance->value();
-    p.LegendSymbolSize = LegendSymbolEdit->value();
-    p.LegendSymbolSizeBitmap = LegendSymbolBitmapEdit->value();
-    p.backstitchLines = EBackStitchLine->value();
-    p.PrintPosTop = EPrintTop->value();
-    p.PrintPosLeft = EPrintLeft->value();
-    p.PrintJpgPosTop = EditPrntJpegTop->value();
-    p.PrintJpgPosLeft = EditPrntJpegLeft->value();
-    p.symbolSize = ESymboleSize->value();
-    p.inlineBorder = {BrdOtherLeftEdit->value(), BrdOtherTopEdit->value(), BrdOtherRightEdit->value(),
-                      BrdOtherBottomEdit->value()};
-    p.inlineBorderDesign = {EBorderLeft->value(), EBorderTop->value(), EBorderRight->value(), EBorderBottom->value()};
-    p.inlineBorderBitmap = {BrdBitmapLeftEdit->value(), BrdBitmapTopEdit->value(), BrdBitmapRightEdit->value(),
-                            BrdBitmapBottomEdit->value()};
-    p.inlineBorderBitmapDesign = {BrdBitmapDesignLeftEdit->value(), BrdBitmapDesignTopEdit->value(),
-                                  BrdBitmapDesignRightEdit->value(), BrdBitmapDesignBottomEdit->value()};
-    p.LogoHeight = ELogoHeight->value();
-    p.LogoHeightPx = LogoHeightPxEdit->value();
-    p.BannerWidth = BannerWidthEdit->value();
-    p.BannerWidthPx = BannerWidthPxEdit->value();
+    for (const auto& [box, value] : printNumbers(p))
+        *value = box->value();
     p.LogoEnabled = LogoEnblCheckBox->isChecked();
     p.BannerHeaderDesignEnabled = BannerDesHeadEnblCheckBox->isChecked();
     p.BannerFooterDesignEnabled = BannerDesFootEnblCheckBox->isChecked();

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QDialog>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -45,6 +47,7 @@ public:
     // The controls' values as a choice, and the reverse (without the lists,
     // the book text, the pictures and the grid colours).
     TOptionsChoice choice() const;
+    std::vector<std::pair<QSpinBox*, int32_t*>> printNumbers(TPrintSettings& p) const;
     void showChoice(const TOptionsChoice& c);
 
     // The dialogs the pages open; replaceable so that tests need no desktop.
