@@ -156,7 +156,9 @@ struct TPixelInfo {
 enum TFileMode { fmNew = 0, fmOpen = 1, fmConvert = 2 };
 enum TBackGroundMode { bgmNormal = 0, bgmCanvas = 1 };
 enum TApplicationMode { amStitches = 0, amKnitting = 1 };
-enum TCharMapping { cmByCharList = 0, cmDynamic = 1, cmByPalette = 2 };
+// A fixed underlying type: a stored or chosen number out of range is still a value
+// of the type until it is checked and clamped.
+enum TCharMapping : int32_t { cmByCharList = 0, cmDynamic = 1, cmByPalette = 2 };
 enum TGhostMode { smGhost = 0, smShadow = 1 };
 enum TOutlineMode { omRound = 0, omEdges = 1 };
 enum TMode {
