@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "WindowChecks.h"
 
 #include "app/ui/MainWindow.h"
 #include "core/SymbolDrawing.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -69,11 +69,7 @@ struct TMainWindowFixture : ::testing::Test {
     void shoot(const char* name, QWidget* widget = nullptr)
     {
         QApplication::processEvents();
-        const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            (widget ? widget : window.get())
-                ->grab()
-                .save(QDir(dir).filePath(QString::fromLatin1(name) + QLatin1String(".png")));
+        saveScreenshot(widget ? *widget : *window, QString::fromLatin1(name));
     }
 };
 

@@ -10,10 +10,10 @@
 #include "files/TsdFile.h"
 #include "support/CliUser.h"
 #include "support/TestSupport.h"
+#include "support/WindowChecks.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -51,12 +51,7 @@ struct ConversionWizard : CliUser {
     TInstalledWorkspace installed;
     TWorkspace& ws = *installed.ws;
 
-    void shoot(QWidget& w, const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            w.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    }
+    void shoot(QWidget& w, const QString& name) { saveScreenshot(w, name); }
 };
 
 } // namespace
@@ -263,22 +258,7 @@ TEST_F(ConversionWizard, ColourChoicesShowInFullAndRedrawThePreview)
         wizard.ComboReduction->setCurrentIndex(1);
         EXPECT_FALSE(wizard.conversion().ImageFinal == matched) << language;
         EXPECT_EQ(wizard.UpDownMaxColors->value(), 6) << language;
-        QApplication::processEvents();
-
-        for (QWidget* w : wizard.findChildren<QWidget*>()) {
-            if (!w->isVisible())
-                continue;
-            QString text;
-            if (auto* l = qobject_cast<QLabel*>(w))
-                text = l->text();
-            else if (auto* b = qobject_cast<QAbstractButton*>(w))
-                text = b->text();
-            else if (auto* c = qobject_cast<QComboBox*>(w))
-                text = c->currentText();
-            if (!text.isEmpty()) {
-                EXPECT_GE(w->width(), w->sizeHint().width()) << language << ": " << text.toStdString();
-            }
-        }
+        expectCaptionsInFull(wizard, language, {.combos = true});
         shoot(wizard,
               QStringLiteral("wizard-4-choices-") + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0));
     }

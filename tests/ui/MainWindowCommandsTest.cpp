@@ -323,23 +323,8 @@ TEST_F(MainWindowCommands, DialogsShowTheirCaptionsInFull)
         for (auto& [name, dialog] : dialogs) {
             dialog->show();
             QApplication::processEvents();
-            for (QWidget* w : dialog->findChildren<QWidget*>()) {
-                if (!w->isVisible())
-                    continue;
-                QString text;
-                if (auto* l = qobject_cast<QLabel*>(w))
-                    text = l->text();
-                else if (auto* b = qobject_cast<QAbstractButton*>(w))
-                    text = b->text();
-                if (!text.isEmpty()) {
-                    EXPECT_GE(w->width(), w->sizeHint().width()) << name.toStdString() << ": " << text.toStdString();
-                }
-            }
-            const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-            if (!dir.isEmpty())
-                dialog->grab().save(QDir(dir).filePath(name + QLatin1Char('-')
-                                                       + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0)
-                                                       + QStringLiteral(".png")));
+            expectCaptionsInFull(*dialog, name.toStdString());
+            saveScreenshot(*dialog, name + QLatin1Char('-') + languageTag(language));
             delete dialog;
         }
     }

@@ -8,13 +8,13 @@
 #include "session/Options.h"
 #include "session/Workspace.h"
 #include "support/TestSupport.h"
+#include "support/WindowChecks.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -510,19 +510,7 @@ TEST_F(OptionsDialog, EveryPageShowsItsCaptionsInFull)
         d.show();
         for (int page = 0; page < d.PageControl1->count(); ++page) {
             d.PageControl1->setCurrentIndex(page);
-            QApplication::processEvents();
-            for (QWidget* w : d.findChildren<QWidget*>()) {
-                if (!w->isVisible())
-                    continue;
-                QString text;
-                if (auto* l = qobject_cast<QLabel*>(w))
-                    text = l->wordWrap() ? QString() : l->text();
-                else if (auto* b = qobject_cast<QAbstractButton*>(w))
-                    text = b->text();
-                if (!text.isEmpty()) {
-                    EXPECT_GE(w->width(), w->sizeHint().width()) << language << ": " << text.toStdString();
-                }
-            }
+            expectCaptionsInFull(d, language, {.wrappedLabels = false});
             QTabBar* tabs = d.PageControl1->findChild<QTabBar*>();
             for (int tab = 0; tab < tabs->count(); ++tab)
                 EXPECT_GE(tabs->tabRect(tab).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab)))
@@ -530,12 +518,7 @@ TEST_F(OptionsDialog, EveryPageShowsItsCaptionsInFull)
             EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << language;
             EXPECT_LE(d.width(), 1280) << language;
             EXPECT_LE(d.height(), 800) << language;
-            const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-            if (!dir.isEmpty())
-                d.grab().save(
-                    QDir(dir).filePath(QStringLiteral("options-%1-%2.png")
-                                           .arg(page)
-                                           .arg(QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0))));
+            saveScreenshot(d, QStringLiteral("options-%1-%2").arg(page).arg(languageTag(language)));
         }
     }
     window->switchLanguage(QStringLiteral("english.lang"));

@@ -10,6 +10,7 @@
 #include "core/SymbolDrawing.h"
 #include "session/Workspace.h"
 #include "support/TestSupport.h"
+#include "support/WindowChecks.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -259,27 +260,12 @@ TEST_F(PaletteEditor, CaptionsShowInFullInBothLanguages)
         chooser.show();
         QApplication::processEvents();
         for (QDialog* d : {static_cast<QDialog*>(&dialog), static_cast<QDialog*>(&chooser)}) {
-            for (QWidget* w : d->findChildren<QWidget*>()) {
-                if (!w->isVisible())
-                    continue;
-                QString text;
-                if (auto* l = qobject_cast<QLabel*>(w))
-                    text = l->text();
-                else if (auto* b = qobject_cast<QAbstractButton*>(w))
-                    text = b->text();
-                if (!text.isEmpty()) {
-                    EXPECT_GE(w->width(), w->sizeHint().width()) << language << ": " << text.toStdString();
-                }
-            }
+            expectCaptionsInFull(*d, language);
             EXPECT_LE(d->width(), 1280) << language;
             EXPECT_LE(d->height(), 1000) << language;
         }
-        const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-        const QString suffix = QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0) + QStringLiteral(".png");
-        if (!shots.isEmpty()) {
-            dialog.grab().save(QDir(shots).filePath(QStringLiteral("palette-editor-") + suffix));
-            chooser.grab().save(QDir(shots).filePath(QStringLiteral("palette-list-") + suffix));
-        }
+        saveScreenshot(dialog, QStringLiteral("palette-editor-") + languageTag(language));
+        saveScreenshot(chooser, QStringLiteral("palette-list-") + languageTag(language));
     }
 }
 
@@ -298,11 +284,7 @@ TEST_F(PaletteEditor, PaletteWindowPicksTheDrawColour)
         popup->ComboPaletteView->setCurrentIndex(pvColorNumber);
         emit popup->ComboPaletteView->activated(pvColorNumber);
         QApplication::processEvents();
-        const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-        if (!shots.isEmpty())
-            popup->grab().save(QDir(shots).filePath(QStringLiteral("palette-window-")
-                                                    + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0)
-                                                    + QStringLiteral(".png")));
+        saveScreenshot(*popup, QStringLiteral("palette-window-") + languageTag(language));
         const std::vector<TColorInfo> swatches = paletteSwatches(*ws.Stitch);
         ASSERT_GT(swatches.size(), 10u);
         EXPECT_GT(popup->GridPalette->grid().columns, 1);

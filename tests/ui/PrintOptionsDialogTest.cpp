@@ -3,7 +3,7 @@
 #include "print/ExportNames.h"
 #include "print/ui/PrintOptionsDialog.h"
 #include "session/Workspace.h"
-#include "support/TestSupport.h"
+#include "support/MainWindowFixture.h"
 #include "app/ui/MainWindow.h"
 
 #include <QAbstractButton>
@@ -26,6 +26,9 @@ using namespace tessaro;
 using namespace tessaro::test;
 
 namespace {
+
+// The main window over the shipped data, for the dialog opened from it.
+using PrintOptionsDialogWindow = TMainWindowFixture;
 
 // The dialog over a small chart (12 x 9 cells, a few colours) on the shipped data.
 struct PrintOptionsDialog : ::testing::Test {
@@ -263,39 +266,17 @@ TEST_F(PrintOptionsDialog, ExportWritesThePicturesOrRefusesABadNameOrFolder)
 }
 
 // Every caption shows in full, in English and in German.
-TEST(PrintOptionsDialogWindow, CaptionsShowInFullInBothLanguages)
+TEST_F(PrintOptionsDialogWindow, CaptionsShowInFullInBothLanguages)
 {
-    TInstalledWorkspace installed{/*firstRun=*/true};
-    TWorkspace& ws = *installed.ws;
-    InstallFont();
-    TFMain window(ws);
-    window.show();
-    QApplication::processEvents();
     for (const char* language : {"english.lang", "Deutsch.lang"}) {
-        window.switchLanguage(QString::fromLatin1(language));
-        TFPrintOptions dialog(ws, &window);
+        window->switchLanguage(QString::fromLatin1(language));
+        TFPrintOptions dialog(ws, window.get());
         dialog.prepare();
         dialog.show();
-        QApplication::processEvents();
-        for (QWidget* w : dialog.findChildren<QWidget*>()) {
-            if (!w->isVisible())
-                continue;
-            QString text;
-            if (auto* l = qobject_cast<QLabel*>(w))
-                text = l->text();
-            else if (auto* b = qobject_cast<QAbstractButton*>(w))
-                text = b->text();
-            if (!text.isEmpty()) {
-                EXPECT_GE(w->width(), w->sizeHint().width()) << language << ": " << text.toStdString();
-            }
-        }
+        expectCaptionsInFull(dialog, language);
         EXPECT_LE(dialog.width(), 1280) << language;
         EXPECT_LE(dialog.height(), 1000) << language;
-        const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-        if (!shots.isEmpty())
-            dialog.grab().save(QDir(shots).filePath(QStringLiteral("print-")
-                                                    + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0)
-                                                    + QStringLiteral(".png")));
+        saveScreenshot(dialog, QStringLiteral("print-") + languageTag(language));
     }
 }
 
@@ -325,15 +306,9 @@ TEST_F(PrintOptionsDialog, FitToSizeMakesTheDesignOnePicture)
 }
 
 // File > "Print ..." opens the dialog for the chart; closing it stores the choices.
-TEST(PrintOptionsDialogWindow, FilePrintOpensTheDialogAndClosingStoresTheChoices)
+TEST_F(PrintOptionsDialogWindow, FilePrintOpensTheDialogAndClosingStoresTheChoices)
 {
-    TInstalledWorkspace installed{/*firstRun=*/true};
-    TWorkspace& ws = *installed.ws;
-    InstallFont();
-    TFMain window(ws);
-    window.show();
-    QApplication::processEvents();
-    QAction* print = window.command(QStringLiteral("Print ..."));
+    QAction* print = command("Print ...");
     ASSERT_NE(print, nullptr);
     ASSERT_TRUE(print->isEnabled());
     ws.Stitch->PrintSettings.PrinterName = QStringLiteral("a printer nobody has");

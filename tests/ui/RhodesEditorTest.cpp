@@ -3,10 +3,10 @@
 #include "files/RhodesFile.h"
 #include "session/Workspace.h"
 #include "support/TestSupport.h"
+#include "support/WindowChecks.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -56,9 +56,7 @@ TEST(RhodesEditor, DrawANewShapeAndKeepItInTheLibraryFile)
     editor.ActErase->trigger();
     click({50, 75}); // on the vertical one only
     ASSERT_EQ(editor.shape()->stitches.size(), 2u);
-    const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        editor.grab().save(QDir(dir).filePath(QStringLiteral("rhodes-editor.png")));
+    saveScreenshot(editor, QStringLiteral("rhodes-editor"));
     editor.actOK->click();
     EXPECT_EQ(editor.mode(), TFRhodesEditor::modNone);
     ASSERT_EQ(ws.RhodesList.size(), shipped + 1);

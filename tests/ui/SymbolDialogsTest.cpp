@@ -6,12 +6,11 @@
 #include "edit/Actions.h"
 #include "edit/ui/ChangeCharacterDialog.h"
 #include "session/Workspace.h"
-#include "support/TestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,21 +27,7 @@ using namespace tessaro::test;
 namespace {
 
 // The real window over the shipped data, shown offscreen, with a new chart.
-struct SymbolDialogs : ::testing::Test {
-    TInstalledWorkspace installed{/*firstRun=*/true};
-    TWorkspace& ws = *installed.ws;
-    std::unique_ptr<TFMain> window;
-
-    SymbolDialogs()
-    {
-        InstallFont();
-        window = std::make_unique<TFMain>(ws);
-        window->resize(1100, 760);
-        window->show();
-        QApplication::processEvents();
-    }
-    QAction* command(const char* english) { return window->command(QString::fromUtf8(english)); }
-    TColorKey colour(int row) { return ws.Pattern.arrColorSymbol[size_t(row)].Color; }
+struct SymbolDialogs : TMainWindowFixture {
     void draw(int x, int y, TColorKey c) { ws.Actions->actionLine({{x, y}}, c); }
     static QPoint cellCentre(int index)
     {
@@ -57,26 +42,11 @@ void expectCaptionsFit(QDialog& dialog, const char* language, const QString& sho
 {
     dialog.show();
     QApplication::processEvents();
-    for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        if (!w->isVisible())
-            continue;
-        QString text;
-        if (auto* l = qobject_cast<QLabel*>(w))
-            text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            text = b->text();
-        if (!text.isEmpty()) {
-            EXPECT_GE(w->width(), w->sizeHint().width()) << language << ": " << text.toStdString();
-        }
-    }
+    expectCaptionsInFull(dialog, language);
     EXPECT_GE(dialog.width(), dialog.sizeHint().width()) << language;
     EXPECT_LE(dialog.width(), 1280) << language;
     EXPECT_LE(dialog.height(), 1000) << language;
-    const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (!shots.isEmpty())
-        dialog.grab().save(QDir(shots).filePath(shotName + QLatin1Char('-')
-                                                + QString::fromLatin1(language).section(QLatin1Char('.'), 0, 0)
-                                                + QStringLiteral(".png")));
+    saveScreenshot(dialog, shotName + QLatin1Char('-') + languageTag(language));
 }
 
 } // namespace
