@@ -1,22 +1,20 @@
 #pragma once
 
-#include <QStringList>
-
-class QTextStream;
+#include "CliOptions.h"
 
 namespace tessaro::cli {
 
-// Each command gets its arguments (without the command name) and returns the exit code.
-int runInfo(const QStringList& args, QTextStream& out, QTextStream& err);
-int runSetup(const QStringList& args, QTextStream& out, QTextStream& err);
-int runPalettes(const QStringList& args, QTextStream& out, QTextStream& err);
-int runPalette(const QStringList& args, QTextStream& out, QTextStream& err);
-int runPaletteCreate(const QStringList& args, QTextStream& out, QTextStream& err);
-int runSymbolSheet(const QStringList& args, QTextStream& out, QTextStream& err);
-int runConvert(const QStringList& args, QTextStream& out, QTextStream& err);
-int runResave(const QStringList& args, QTextStream& out, QTextStream& err);
-int runLegend(const QStringList& args, QTextStream& out, QTextStream& err);
-int runPrint(const QStringList& args, QTextStream& out, QTextStream& err);
-int runExport(const QStringList& args, QTextStream& out, QTextStream& err);
+// Every command of tessaro-cli, in the order of its command list.
+extern const TCommandDef kInfoCommand;
+extern const TCommandDef kSetupCommand;
+extern const TCommandDef kPalettesCommand;
+extern const TCommandDef kPaletteCommand;
+extern const TCommandDef kPaletteCreateCommand;
+extern const TCommandDef kSymbolSheetCommand;
+extern const TCommandDef kResaveCommand;
+extern const TCommandDef kConvertCommand;
+extern const TCommandDef kLegendCommand;
+extern const TCommandDef kPrintCommand;
+extern const TCommandDef kExportCommand;
 
 } // namespace tessaro::cli

@@ -18,33 +18,10 @@ namespace tessaro::cli {
 
 namespace {
 
-const char* const kUsage
-    = "usage: tessaro-cli convert PICTURE -o CHART.tsdp [options]\n"
-      "  --palette NAME       palette of thread colours (default: the program's default palette)\n"
-      "  --symbols NAME       symbol set (default: the program's default symbol set)\n"
-      "                       either name in any case, or its start when no other name starts so\n"
-      "  --cells N            cells on the larger side (default 100, or fewer for a smaller picture)\n"
-      "  --grid MM            planned grid size in mm, 2.0 to 10.0 (default: the program's setting)\n"
-      "  --crop L,T,R,B       part of the picture to use, in picture pixels (default: all of it)\n"
-      "  --brightness B       -255 to 255 (default 0)\n"
-      "  --contrast C         percent, 0 to 255 (default 100)\n"
-      "  --saturation S       percent, 0 to 255 (default 100)\n"
-      "  --colors N           most colours to use, at least 1 (default 500)\n"
-      "  --dither METHOD      none, floyd-steinberg, jjn, stucki or sierra-lite (default none)\n"
-      "  --intensity I        dithering intensity, 0 to 100 (default 0)\n"
-      "  --reduce HOW         which colours to keep: most-used (default) or perceptual (distinct\n"
-      "                       colours, so a small subject of its own colour keeps its thread)\n"
-      "  --match HOW          nearest thread colour by the program's own distance (program, default)\n"
-      "                       or by CIEDE2000 (ciede2000)\n"
-      "  --confetti N         clean up islands of one colour smaller than N cells, 0 to 50\n"
-      "                       (default 0: off)\n"
-      "  --quick              decode a large JPEG at a reduced scale that still leaves twice the cells;\n"
-      "                       faster, but the chart may differ slightly from the wizard's\n";
-
 // Reads a whole number option within its range; false (after saying why) when it is not one.
-bool intOption(QStringList& args, const char* name, int low, int high, int& value, QTextStream& err)
+bool intOption(const TArgs& args, const char* name, int low, int high, int& value, QTextStream& err)
 {
-    const QString text = takeOption(args, QString::fromLatin1(name));
+    const QString text = args.value(QString::fromLatin1(name));
     if (text.isNull())
         return true;
     bool ok = false;
@@ -120,27 +97,19 @@ QString installedName(const std::vector<QString>& installed, const QString& give
 
 } // namespace
 
-int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+static int runConvert(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QStringList args = argsIn;
-    if (takeFlag(args, QStringLiteral("--help"))) {
-        out << kUsage;
-        return 0;
-    }
-    QString output = takeOption(args, QStringLiteral("-o"));
-    const bool quick = takeFlag(args, QStringLiteral("--quick"));
-    if (output.isEmpty())
-        output = takeOption(args, QStringLiteral("--output"));
-    const QString palette = takeOption(args, QStringLiteral("--palette"));
-    const QString symbols = takeOption(args, QStringLiteral("--symbols"));
-    const QString gridText = takeOption(args, QStringLiteral("--grid"));
-    const QString cropText = takeOption(args, QStringLiteral("--crop"));
-    const QString ditherText = takeOption(args, QStringLiteral("--dither"));
-    const QString reduceText = takeOption(args, QStringLiteral("--reduce"));
-    const QString matchText = takeOption(args, QStringLiteral("--match"));
+    const QString output = args.value(QStringLiteral("-o"));
+    const bool quick = args.isSet(QStringLiteral("--quick"));
+    const QString palette = args.value(QStringLiteral("--palette"));
+    const QString symbols = args.value(QStringLiteral("--symbols"));
+    const QString gridText = args.value(QStringLiteral("--grid"));
+    const QString cropText = args.value(QStringLiteral("--crop"));
+    const QString ditherText = args.value(QStringLiteral("--dither"));
+    const QString reduceText = args.value(QStringLiteral("--reduce"));
+    const QString matchText = args.value(QStringLiteral("--match"));
     std::optional<int> cells;
     int cellsValue = 0, brightness = 0, contrast = 100, saturation = 100, colors = 500, intensity = 0, confetti = 0;
-    const bool cellsGiven = args.contains(QStringLiteral("--cells"));
     if (!intOption(args, "--cells", 1, kMaxDesignSide, cellsValue, err)
         || !intOption(args, "--brightness", -255, 255, brightness, err)
         || !intOption(args, "--contrast", 0, 255, contrast, err)
@@ -148,16 +117,16 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         || !intOption(args, "--intensity", 0, 100, intensity, err)
         || !intOption(args, "--confetti", 0, kMaxConfettiCleanUp, confetti, err))
         return 2;
-    if (cellsGiven)
+    if (args.isSet(QStringLiteral("--cells")))
         cells = cellsValue;
     // Fewer than one colour is refused with the program's own message below.
     if (!intOption(args, "--colors", INT32_MIN, INT32_MAX, colors, err))
         return 2;
-    if (rejectLeftovers(args, "convert", err) || args.size() != 1 || output.isEmpty()) {
-        err << kUsage;
+    if (output.isEmpty()) {
+        err << "tessaro-cli convert: the chart to write is missing (-o CHART.tsdp)\n";
         return 2;
     }
-    const QString picturePath = args.first();
+    const QString picturePath = args[0];
 
     std::optional<int> gridTenths;
     if (!gridText.isNull()) {
@@ -277,5 +246,40 @@ int runConvert(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     }
     return 0;
 }
+
+const TCommandDef kConvertCommand{
+    "convert",
+    "PICTURE -o CHART.tsdp",
+    1,
+    1,
+    "Turn a picture into a chart.",
+    {
+        {{"o", "output"}, "CHART.tsdp", "the chart to write"},
+        {{"palette"}, "NAME", "palette of thread colours (default: the program's default palette)"},
+        {{"symbols"}, "NAME",
+         "symbol set (default: the program's default symbol set)\n"
+         "either name in any case, or its start when no other name starts so"},
+        {{"cells"}, "N", "cells on the larger side (default 100, or fewer for a smaller picture)"},
+        {{"grid"}, "MM", "planned grid size in mm, 2.0 to 10.0 (default: the program's setting)"},
+        {{"crop"}, "L,T,R,B", "part of the picture to use, in picture pixels (default: all of it)"},
+        {{"brightness"}, "B", "-255 to 255 (default 0)"},
+        {{"contrast"}, "C", "percent, 0 to 255 (default 100)"},
+        {{"saturation"}, "S", "percent, 0 to 255 (default 100)"},
+        {{"colors"}, "N", "most colours to use, at least 1 (default 500)"},
+        {{"dither"}, "METHOD", "none, floyd-steinberg, jjn, stucki or sierra-lite (default none)"},
+        {{"intensity"}, "I", "dithering intensity, 0 to 100 (default 0)"},
+        {{"reduce"}, "HOW",
+         "which colours to keep: most-used (default) or perceptual (distinct\n"
+         "colours, so a small subject of its own colour keeps its thread)"},
+        {{"match"}, "HOW",
+         "nearest thread colour by the program's own distance (program, default)\n"
+         "or by CIEDE2000 (ciede2000)"},
+        {{"confetti"}, "N", "clean up islands of one colour smaller than N cells, 0 to 50\n(default 0: off)"},
+        {{"quick"}, {},
+         "decode a large JPEG at a reduced scale that still leaves twice the cells;\n"
+         "faster, but the chart may differ slightly from the wizard's"},
+    },
+    runConvert,
+};
 
 } // namespace tessaro::cli

@@ -22,23 +22,23 @@ namespace {
 
 QString padded(const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); }
 
-} // namespace
-
-int runSetup(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+// The value of an option, or `fallback` when it was not given.
+QString valueOr(const TArgs& args, const char* option, const QString& fallback)
 {
-    QStringList args = argsIn;
+    const QString v = args.value(QString::fromLatin1(option));
+    return v.isNull() ? fallback : v;
+}
+
+int runSetup(const TArgs& args, QTextStream& out, QTextStream& err)
+{
     TUserInstallOptions o;
     const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    o.sourceFolder = takeOption(args, QStringLiteral("--from"), defaultShippedDataFolder(program));
-    o.dataFolder = takeOption(args, QStringLiteral("--data"), defaultUserDataFolder());
+    o.sourceFolder = valueOr(args, "--from", defaultShippedDataFolder(program));
+    o.dataFolder = valueOr(args, "--data", defaultUserDataFolder());
     o.installFolder = program;
     const bool german = QLocale::system().language() == QLocale::German;
-    o.defaultLanguage = takeOption(args, QStringLiteral("--language"),
-                                   german ? QStringLiteral("Deutsch.lang") : QStringLiteral("English.lang"));
-    if (rejectLeftovers(args, "setup", err) || !args.isEmpty()) {
-        err << "usage: tessaro-cli setup [--from SHIPPED-DATA] [--data USER-DATA] [--language FILE]\n";
-        return 2;
-    }
+    o.defaultLanguage
+        = valueOr(args, "--language", german ? QStringLiteral("Deutsch.lang") : QStringLiteral("English.lang"));
     TSettingsStore store(TSettingsStore::defaultFileName());
     try {
         const TUserInstallReport r = installUserData(store, o);
@@ -55,12 +55,9 @@ int runSetup(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-int runPalettes(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+int runPalettes(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QStringList args = argsIn;
-    const bool json = takeFlag(args, QStringLiteral("--json"));
-    if (rejectLeftovers(args, "palettes", err) || !args.isEmpty())
-        return 2;
+    const bool json = args.isSet(QStringLiteral("--json"));
     TCliSession s(err);
     if (!s.start("palettes", err))
         return 1;
@@ -88,14 +85,9 @@ int runPalettes(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-int runPalette(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+int runPalette(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QStringList args = argsIn;
-    const bool json = takeFlag(args, QStringLiteral("--json"));
-    if (rejectLeftovers(args, "palette", err) || args.size() != 1) {
-        err << "usage: tessaro-cli palette NAME [--json]\n";
-        return 2;
-    }
+    const bool json = args.isSet(QStringLiteral("--json"));
     TCliSession s(err);
     if (!s.start("palette", err))
         return 1;
@@ -126,14 +118,14 @@ int runPalette(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-int runPaletteCreate(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+int runPaletteCreate(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QStringList args = argsIn;
-    const QString csv = takeOption(args, QStringLiteral("--from"));
-    const QString version = takeOption(args, QStringLiteral("--version"), QStringLiteral("6.2"));
-    const bool overwrite = takeFlag(args, QStringLiteral("--overwrite"));
-    if (rejectLeftovers(args, "palette-create", err) || args.size() != 1 || csv.isEmpty()) {
-        err << "usage: tessaro-cli palette-create NAME --from FILE.csv [--version V] [--overwrite]\n";
+    const QString csv = args.value(QStringLiteral("--from"));
+    const QString version = valueOr(args, "--version", QStringLiteral("6.2"));
+    const bool overwrite = args.isSet(QStringLiteral("--overwrite"));
+    if (csv.isEmpty()) {
+        err << "tessaro-cli palette-create: the colours to read are missing (--from FILE.csv)\n"
+               "usage: tessaro-cli palette-create NAME --from FILE.csv [--version V] [--overwrite]\n";
         return 2;
     }
     const QString title = args[0];
@@ -161,14 +153,9 @@ int runPaletteCreate(const QStringList& argsIn, QTextStream& out, QTextStream& e
     return 0;
 }
 
-int runResave(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+int runResave(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QStringList args = argsIn;
-    const QString areaText = takeOption(args, QStringLiteral("--area"));
-    if (rejectLeftovers(args, "resave", err) || args.size() != 2) {
-        err << "usage: tessaro-cli resave IN OUT [--area LEFT,TOP,RIGHT,BOTTOM]\n";
-        return 2;
-    }
+    const QString areaText = args.value(QStringLiteral("--area"));
     std::optional<QRect> area;
     if (!areaText.isEmpty()) {
         const QStringList p = areaText.split(QLatin1Char(','));
@@ -206,18 +193,9 @@ int runResave(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-} // namespace tessaro::cli
-
-namespace tessaro::cli {
-
-int runLegend(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+int runLegend(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QStringList args = argsIn;
-    const QString output = takeOption(args, QStringLiteral("-o"));
-    if (rejectLeftovers(args, "legend", err) || args.size() != 1) {
-        err << "usage: tessaro-cli legend CHART [-o FILE.csv]\n";
-        return 2;
-    }
+    const QString output = args.value(QStringLiteral("-o"));
     TCliSession s(err);
     try {
         if (!s.start("legend", err))
@@ -236,5 +214,63 @@ int runLegend(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     }
     return 0;
 }
+
+} // namespace
+
+const TCommandDef kSetupCommand{
+    "setup",
+    "",
+    0,
+    0,
+    "Install the shipped data and the settings for this user.",
+    {
+        {{"from"}, "DIR", "the shipped data (default: share/tessaro beside the program)"},
+        {{"data"}, "DIR", "this user's data folder (default: $XDG_DATA_HOME/Tessaro)"},
+        {{"language"}, "FILE", "the language file to start in (default: English.lang, Deutsch.lang on a German system)"},
+    },
+    runSetup,
+};
+
+const TCommandDef kPalettesCommand{
+    "palettes", "", 0, 0, "List the installed palettes.", {{{"json"}, {}, "as JSON"}}, runPalettes,
+};
+
+const TCommandDef kPaletteCommand{
+    "palette", "NAME", 1, 1, "List the colours of a palette.", {{{"json"}, {}, "as JSON"}}, runPalette,
+};
+
+const TCommandDef kPaletteCreateCommand{
+    "palette-create",
+    "NAME --from FILE.csv",
+    1,
+    1,
+    "Make a palette of the colours of a CSV file.",
+    {
+        {{"from"}, "FILE.csv", "the colours: number, name, red, green, blue on each line"},
+        {{"version"}, "V", "the palette's version (default 6.2)"},
+        {{"overwrite"}, {}, "replace a palette file of the same name"},
+    },
+    runPaletteCreate,
+};
+
+const TCommandDef kResaveCommand{
+    "resave",
+    "IN OUT",
+    2,
+    2,
+    "Open a chart and save it again (whole or an area).",
+    {{{"area"}, "L,T,R,B", "save only these cells: LEFT,TOP,RIGHT,BOTTOM (default: the whole chart)"}},
+    runResave,
+};
+
+const TCommandDef kLegendCommand{
+    "legend",
+    "CHART",
+    1,
+    1,
+    "The chart's colours, stitch counts and skeins as CSV.",
+    {{{"o", "output"}, "FILE.csv", "write the CSV into a file (default: on the screen)"}},
+    runLegend,
+};
 
 } // namespace tessaro::cli

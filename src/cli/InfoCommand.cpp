@@ -50,27 +50,10 @@ double confettiShareOf(const TTsdFile& f)
 
 } // namespace
 
-int runInfo(const QStringList& args, QTextStream& out, QTextStream& err)
+static int runInfo(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QString fileName;
-    bool cells = false;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--cells"))
-            cells = true;
-        else if (a.startsWith(QLatin1String("--"))) {
-            err << "tessaro-cli info: unknown option " << a << "\n";
-            return 2;
-        } else if (fileName.isEmpty())
-            fileName = a;
-        else {
-            err << "tessaro-cli info: only one file can be described\n";
-            return 2;
-        }
-    }
-    if (fileName.isEmpty()) {
-        err << "usage: tessaro-cli info FILE [--cells]\n";
-        return 2;
-    }
+    const QString fileName = args[0];
+    const bool cells = args.isSet(QStringLiteral("--cells"));
 
     TTsdFile f;
     try {
@@ -167,5 +150,15 @@ int runInfo(const QStringList& args, QTextStream& out, QTextStream& err)
     out << j.text() << "\n";
     return 0;
 }
+
+const TCommandDef kInfoCommand{
+    "info",
+    "FILE",
+    1,
+    1,
+    "Describe a chart file as JSON.",
+    {{{"cells"}, {}, "with the colour index of every cell"}},
+    runInfo,
+};
 
 } // namespace tessaro::cli

@@ -16,25 +16,13 @@ namespace tessaro::cli {
 
 namespace {
 
-const char* const kPrintUsage
-    = "usage: tessaro-cli print CHART -o OUT.pdf [OPTIONS] [--paper A4|A3|Letter|Legal]\n"
-      "       tessaro-cli export CHART -o FOLDER [OPTIONS] [--name NAME_#.png] [--type png|jpeg|bmp]\n"
-      "                                          [--quality 10..100] [--design-only]\n"
-      "options:\n"
-      "  --pages title,design,legend,labels,info,contents,stitchlist\n"
-      "                       the page kinds (default: those last chosen in the print dialog)\n"
-      "  --cell-mm X          cell size in mm (default: the chart's planned grid; export: 6 pixels a mm)\n"
-      "  --legend bottom|right|separate\n"
-      "  --orientation portrait|landscape|auto\n"
-      "  --no-grid, --no-symbols, --no-colors, --grid-numbers, --page-numbers\n";
-
 // Applies the options both commands share to the live option set; false (after
 // saying why) for a value out of place.
-bool applyCommonOptions(QStringList& args, TPreview& pv, double designGrid, const char* command, QTextStream& err)
+bool applyCommonOptions(const TArgs& args, TPreview& pv, double designGrid, const char* command, QTextStream& err)
 {
     TCommonPrintSettings& o = pv.options();
     TPrintSettings& s = pv.Settings;
-    const QString pages = takeOption(args, QStringLiteral("--pages"));
+    const QString pages = args.value(QStringLiteral("--pages"));
     if (!pages.isEmpty()) {
         o.TitleEnabled = o.DesignEnabled = o.LegendEnabled = o.LabelsEnabled = o.InfoEnabled = o.ContentsEnabled
             = o.StepsListEnabled = false;
@@ -55,7 +43,7 @@ bool applyCommonOptions(QStringList& args, TPreview& pv, double designGrid, cons
         }
     }
     double cellMm = designGrid;
-    const QString cell = takeOption(args, QStringLiteral("--cell-mm"));
+    const QString cell = args.value(QStringLiteral("--cell-mm"));
     if (!cell.isEmpty()) {
         bool ok = false;
         cellMm = cell.toDouble(&ok);
@@ -81,7 +69,7 @@ bool applyCommonOptions(QStringList& args, TPreview& pv, double designGrid, cons
         }
         o.GridX = o.GridY = grid;
     }
-    const QString legend = takeOption(args, QStringLiteral("--legend"));
+    const QString legend = args.value(QStringLiteral("--legend"));
     if (legend == QLatin1String("bottom"))
         pv.SetPosition(pBottom);
     else if (legend == QLatin1String("right"))
@@ -92,7 +80,7 @@ bool applyCommonOptions(QStringList& args, TPreview& pv, double designGrid, cons
         err << "tessaro-cli " << command << ": --legend takes bottom, right or separate\n";
         return false;
     }
-    const QString orientation = takeOption(args, QStringLiteral("--orientation"));
+    const QString orientation = args.value(QStringLiteral("--orientation"));
     if (orientation == QLatin1String("portrait"))
         pv.setFormat(fPortrait);
     else if (orientation == QLatin1String("landscape"))
@@ -103,15 +91,15 @@ bool applyCommonOptions(QStringList& args, TPreview& pv, double designGrid, cons
         err << "tessaro-cli " << command << ": --orientation takes portrait, landscape or auto\n";
         return false;
     }
-    if (takeFlag(args, QStringLiteral("--no-grid")))
+    if (args.isSet(QStringLiteral("--no-grid")))
         o.GridEnabled = false;
-    if (takeFlag(args, QStringLiteral("--no-symbols")))
+    if (args.isSet(QStringLiteral("--no-symbols")))
         o.SymbolsEnabled = false;
-    if (takeFlag(args, QStringLiteral("--no-colors")))
+    if (args.isSet(QStringLiteral("--no-colors")))
         o.ColorsEnabled = false;
-    if (takeFlag(args, QStringLiteral("--grid-numbers")))
+    if (args.isSet(QStringLiteral("--grid-numbers")))
         o.GridNumbers = o.RulerEnabled = true;
-    if (takeFlag(args, QStringLiteral("--page-numbers")))
+    if (args.isSet(QStringLiteral("--page-numbers")))
         o.PageNumbers = true;
     return true;
 }
@@ -143,26 +131,20 @@ int runPages(TPreview& pv, TCliSession& s, TRunTarget& target, const QString& ch
     return 0;
 }
 
-} // namespace
-
-int runPrint(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+int runPrint(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QStringList args = argsIn;
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        out << kPrintUsage;
-        return 0;
-    }
-    const QString output = takeOption(args, QStringLiteral("-o"));
-    const QString paper = takeOption(args, QStringLiteral("--paper"), QStringLiteral("A4"));
+    const QString output = args.value(QStringLiteral("-o"));
+    QString paper = args.value(QStringLiteral("--paper"));
+    if (paper.isNull())
+        paper = QStringLiteral("A4");
     TCliSession s(err);
     try {
-        QStringList rest = args;
         // The options are checked against a throw-away layout before the start-up.
         TPreview probe;
-        if (!applyCommonOptions(rest, probe, 3.0, "print", err))
+        if (!applyCommonOptions(args, probe, 3.0, "print", err))
             return 2;
-        if (rejectLeftovers(rest, "print", err) || rest.size() != 1 || output.isEmpty()) {
-            err << kPrintUsage;
+        if (output.isEmpty()) {
+            err << "tessaro-cli print: the PDF file to write is missing (-o OUT.pdf)\n";
             return 2;
         }
         const std::pair<const char*, QPageSize::PageSizeId> papers[] = {{"A4", QPageSize::A4},
@@ -179,43 +161,36 @@ int runPrint(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         }
         if (!s.start("print", err))
             return 1;
-        OpenFile(s.ws, rest[0]);
+        OpenFile(s.ws, args[0]);
         TPreview pv;
         setChartInputs(pv, *s.ws.Stitch, s.ws.Pattern, s.ws.g.appMode);
         pv.Settings = s.ws.Stitch->PrintSettings;
         pv.exportMode = false;
-        QStringList again = args;
-        applyCommonOptions(again, pv, s.ws.Stitch->designGrid, "print", err);
+        applyCommonOptions(args, pv, s.ws.Stitch->designGrid, "print", err);
         TPdfFile pdf(output, QPageSize(paperId), deviceOrientation(pv.format()));
         pv.printerPage = pdf.geometry();
-        return runPages(pv, s, pdf, rest[0], output, "print", out, err);
+        return runPages(pv, s, pdf, args[0], output, "print", out, err);
     } catch (const ETessaroError& e) {
         err << "tessaro-cli print: " << e.message() << "\n";
         return 1;
     }
 }
 
-int runExport(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+int runExport(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QStringList args = argsIn;
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        out << kPrintUsage;
-        return 0;
-    }
-    const QString folderArg = takeOption(args, QStringLiteral("-o"));
-    const QString name = takeOption(args, QStringLiteral("--name"));
-    const QString type = takeOption(args, QStringLiteral("--type"));
-    const QString quality = takeOption(args, QStringLiteral("--quality"));
-    const bool designOnly = takeFlag(args, QStringLiteral("--design-only"));
+    const QString folderArg = args.value(QStringLiteral("-o"));
+    const QString name = args.value(QStringLiteral("--name"));
+    const QString type = args.value(QStringLiteral("--type"));
+    const QString quality = args.value(QStringLiteral("--quality"));
+    const bool designOnly = args.isSet(QStringLiteral("--design-only"));
     TCliSession s(err);
     try {
-        QStringList rest = args;
         TPreview probe;
         probe.exportMode = true;
-        if (!applyCommonOptions(rest, probe, 3.0, "export", err))
+        if (!applyCommonOptions(args, probe, 3.0, "export", err))
             return 2;
-        if (rejectLeftovers(rest, "export", err) || rest.size() != 1 || folderArg.isEmpty()) {
-            err << kPrintUsage;
+        if (folderArg.isEmpty()) {
+            err << "tessaro-cli export: the folder to write into is missing (-o FOLDER)\n";
             return 2;
         }
         int imageType = -1;
@@ -240,7 +215,7 @@ int runExport(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         }
         if (!s.start("export", err))
             return 1;
-        OpenFile(s.ws, rest[0]);
+        OpenFile(s.ws, args[0]);
         TPreview pv;
         setChartInputs(pv, *s.ws.Stitch, s.ws.Pattern, s.ws.g.appMode);
         pv.Settings = s.ws.Stitch->PrintSettings;
@@ -252,13 +227,12 @@ int runExport(const QStringList& argsIn, QTextStream& out, QTextStream& err)
                 = false;
             o.DesignEnabled = true;
         }
-        QStringList again = args;
-        applyCommonOptions(again, pv, s.ws.Stitch->designGrid, "export", err);
+        applyCommonOptions(args, pv, s.ws.Stitch->designGrid, "export", err);
         if (imageType >= 0)
             pv.Settings.currentJpgSettings().ImageType = imageType;
         if (q >= 0)
             pv.Settings.SetJPEGQuality(q);
-        const QString pattern = name.isEmpty() ? defaultExportFileName(rest[0], pv.Settings.GetImageType()) : name;
+        const QString pattern = name.isEmpty() ? defaultExportFileName(args[0], pv.Settings.GetImageType()) : name;
         QString folder = folderArg;
         const QString problem = prepareExportFolder(folder, pattern);
         if (!problem.isEmpty()) {
@@ -272,11 +246,62 @@ int runExport(const QStringList& argsIn, QTextStream& out, QTextStream& err)
         TExportPictures pictures(folder, pattern, int(pv.mypages.size()), designOnly, pv.Settings.GetImageType(),
                                  pv.Settings.GetJPEGQuality(), QSize(pv.pagewidthReal, pv.pageheightReal),
                                  pv.pixelsPerInch);
-        return runPages(pv, s, pictures, rest[0], folderArg, "export", out, err);
+        return runPages(pv, s, pictures, args[0], folderArg, "export", out, err);
     } catch (const ETessaroError& e) {
         err << "tessaro-cli export: " << e.message() << "\n";
         return 1;
     }
 }
+
+// The options print and export share.
+std::vector<TOptionDef> pageOptions(std::vector<TOptionDef> own)
+{
+    const std::vector<TOptionDef> shared{
+        {{"pages"}, "KINDS",
+         "the page kinds, any of title,design,legend,labels,info,contents,stitchlist\n"
+         "(default: those last chosen in the print dialog)"},
+        {{"cell-mm"}, "X", "cell size in mm (default: the chart's planned grid; export: 6 pixels a mm)"},
+        {{"legend"}, "WHERE", "bottom, right or separate (default: as last chosen)"},
+        {{"orientation"}, "HOW", "portrait, landscape or auto (default: as last chosen)"},
+        {{"no-grid"}, {}, "no grid lines"},
+        {{"no-symbols"}, {}, "no symbols in the cells"},
+        {{"no-colors"}, {}, "no cell colours"},
+        {{"grid-numbers"}, {}, "ruler and grid numbers"},
+        {{"page-numbers"}, {}, "page numbers"},
+    };
+    own.insert(own.end(), shared.begin(), shared.end());
+    return own;
+}
+
+} // namespace
+
+const TCommandDef kPrintCommand{
+    "print",
+    "CHART -o OUT.pdf",
+    1,
+    1,
+    "Print the chart's pages into a PDF file.",
+    pageOptions({
+        {{"o", "output"}, "OUT.pdf", "the PDF file to write"},
+        {{"paper"}, "SIZE", "A4, A3, Letter or Legal (default A4)"},
+    }),
+    runPrint,
+};
+
+const TCommandDef kExportCommand{
+    "export",
+    "CHART -o FOLDER",
+    1,
+    1,
+    "Export the chart's pages as pictures.",
+    pageOptions({
+        {{"o", "output"}, "FOLDER", "the folder to write the pictures into"},
+        {{"name"}, "NAME_#.png", "file names, # is the page number (default: the chart's name)"},
+        {{"type"}, "TYPE", "png, jpeg or bmp (default: as last chosen)"},
+        {{"quality"}, "Q", "JPEG quality, 10 to 100 (default: as last chosen)"},
+        {{"design-only"}, {}, "the design page alone, as one picture"},
+    }),
+    runExport,
+};
 
 } // namespace tessaro::cli

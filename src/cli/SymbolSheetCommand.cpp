@@ -17,18 +17,16 @@ namespace tessaro::cli {
 
 // A reference sheet of a symbol set: every symbol drawn in a chart cell as the
 // program draws it, numbered by row, on a light and on a dark cell.
-int runSymbolSheet(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+static int runSymbolSheet(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    QStringList args = argsIn;
     int cell = 24;
-    const qsizetype sizeAt = args.indexOf(QStringLiteral("--cell"));
-    if (sizeAt >= 0 && sizeAt + 1 < args.size()) {
-        cell = args[sizeAt + 1].toInt();
-        args.remove(sizeAt, 2);
-    }
-    if (args.size() != 2 || cell < 6 || cell > 200) {
-        err << "usage: tessaro-cli symbol-sheet SET OUT.png [--cell PIXELS (6-200)]\n";
-        return 2;
+    if (args.isSet(QStringLiteral("--cell"))) {
+        bool ok = false;
+        cell = args.value(QStringLiteral("--cell")).toInt(&ok);
+        if (!ok || cell < 6 || cell > 200) {
+            err << "tessaro-cli symbol-sheet: --cell takes 6 to 200 pixels\n";
+            return 2;
+        }
     }
     TCliSession s(err);
     if (!s.start("symbol-sheet", err))
@@ -91,5 +89,15 @@ int runSymbolSheet(const QStringList& argsIn, QTextStream& out, QTextStream& err
     out << count << " symbols of \"" << set->Name << "\" written to " << args[1] << "\n";
     return 0;
 }
+
+const TCommandDef kSymbolSheetCommand{
+    "symbol-sheet",
+    "SET OUT.png",
+    2,
+    2,
+    "Draw every symbol of a set into a picture.",
+    {{{"cell"}, "PIXELS", "the size of a cell, 6 to 200 (default 24)"}},
+    runSymbolSheet,
+};
 
 } // namespace tessaro::cli

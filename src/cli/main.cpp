@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
@@ -21,31 +22,29 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
         fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-void usage(QTextStream& err)
+const tessaro::cli::TCommandDef* const kCommands[] = {
+    &tessaro::cli::kInfoCommand,          &tessaro::cli::kSetupCommand,  &tessaro::cli::kPalettesCommand,
+    &tessaro::cli::kPaletteCommand,       &tessaro::cli::kPaletteCreateCommand,
+    &tessaro::cli::kSymbolSheetCommand,   &tessaro::cli::kResaveCommand, &tessaro::cli::kConvertCommand,
+    &tessaro::cli::kLegendCommand,        &tessaro::cli::kPrintCommand,  &tessaro::cli::kExportCommand,
+};
+
+void usage(QTextStream& s)
 {
-    err << "usage: tessaro-cli COMMAND [ARGS]\n"
-           "\n"
-           "commands:\n"
-           "  info FILE [--cells]          describe a chart file as JSON\n"
-           "  setup [--from DIR] [--data DIR] [--language FILE]\n"
-           "                               install the data and settings for this user\n"
-           "  palettes [--json]            list the installed palettes\n"
-           "  palette NAME [--json]        list the colours of a palette\n"
-           "  palette-create NAME --from FILE.csv [--version V] [--overwrite]\n"
-           "                               make a palette of the colours of a CSV file\n"
-           "  symbol-sheet SET OUT.png [--cell PIXELS]\n"
-           "                               draw every symbol of a set into a picture\n"
-           "  resave IN OUT [--area L,T,R,B]\n"
-           "                               open a chart and save it again (whole or an area)\n"
-           "  convert PICTURE -o CHART [--palette NAME] [--symbols NAME] [--cells N] [--grid MM]\n"
-           "          [--crop L,T,R,B] [--brightness B] [--contrast C] [--saturation S]\n"
-           "          [--colors N] [--dither METHOD] [--intensity 0..100]\n"
-           "                               turn a picture into a chart (convert --help for details)\n"
-           "  legend CHART [-o FILE.csv]   the chart's colours, stitch counts and skeins as CSV\n"
-           "  print CHART -o OUT.pdf [OPTIONS]\n"
-           "                               print the chart's pages into a PDF file (print --help)\n"
-           "  export CHART -o FOLDER [OPTIONS]\n"
-           "                               export the chart's pages as pictures (export --help)\n";
+    s << "usage: tessaro-cli COMMAND [ARGS] [OPTIONS]\n"
+         "       tessaro-cli COMMAND --help     the command's arguments and options\n"
+         "\n"
+         "commands:\n";
+    for (const tessaro::cli::TCommandDef* c : kCommands) {
+        const QString call = QString::fromLatin1(c->name) + (*c->arguments ? QStringLiteral(" ") : QString())
+                             + QString::fromLatin1(c->arguments);
+        s << "  " << call.leftJustified(26) << (call.size() > 26 ? QStringLiteral("\n") + QString(28, u' ') : QString())
+          << c->summary << "\n";
+    }
+    s << "\n"
+         "options:\n"
+         "  -h, --help                  show this help\n"
+         "  -v, --version               show the program's version\n";
 }
 
 } // namespace
@@ -58,29 +57,40 @@ int main(int argc, char** argv)
     g_standardHandler = qInstallMessageHandler(quietMessages);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaro-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION));
     QLocale::setDefault(QLocale::c()); // numbers always with "."
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        usage(args.isEmpty() ? err : out);
-        return args.isEmpty() ? 2 : 0;
+    // The program's own options come before the command; everything after the
+    // command belongs to it and is parsed by its own options.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({help, version});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << "tessaro-cli: " << parser.errorText() << "\n(tessaro-cli --help lists the commands)\n";
+        return tessaro::cli::kExitUsage;
+    }
+    if (parser.isSet(help)) {
+        usage(out);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << "tessaro-cli " << QCoreApplication::applicationVersion() << "\n";
+        return 0;
+    }
+    QStringList args = parser.positionalArguments();
+    if (args.isEmpty()) {
+        err << "tessaro-cli: a command is missing\n";
+        usage(err);
+        return tessaro::cli::kExitUsage;
     }
     const QString command = args.takeFirst();
-    using Runner = int (*)(const QStringList&, QTextStream&, QTextStream&);
-    const std::pair<const char*, Runner> commands[] = {
-        {"info", tessaro::cli::runInfo},         {"setup", tessaro::cli::runSetup},
-        {"palettes", tessaro::cli::runPalettes}, {"palette", tessaro::cli::runPalette},
-        {"resave", tessaro::cli::runResave},     {"symbol-sheet", tessaro::cli::runSymbolSheet},
-        {"convert", tessaro::cli::runConvert},   {"legend", tessaro::cli::runLegend},
-        {"print", tessaro::cli::runPrint},       {"export", tessaro::cli::runExport},
-        {"palette-create", tessaro::cli::runPaletteCreate},
-    };
-    for (const auto& [name, run] : commands)
-        if (command == QLatin1String(name))
-            return run(args, out, err);
-    err << "tessaro-cli: unknown command " << command << "\n";
-    usage(err);
-    return 2;
+    for (const tessaro::cli::TCommandDef* c : kCommands)
+        if (command == QLatin1String(c->name))
+            return tessaro::cli::runCommand(*c, args, out, err);
+    err << "tessaro-cli: unknown command " << command << "\n(tessaro-cli --help lists the commands)\n";
+    return tessaro::cli::kExitUsage;
 }
