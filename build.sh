@@ -18,7 +18,7 @@ prefix=${TESSARO_PREFIX:-"$HOME/.local"}
 packages="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libglx-dev libopengl-dev
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
-  xvfb xauth"
+  xvfb xauth groff-base"
 # What `check` needs on top: clang with its sanitizer and libFuzzer runtimes, and
 # llvm-symbolizer for readable reports.
 check_packages="clang libclang-rt-dev llvm"

@@ -10,6 +10,7 @@ extern const TCommandDef kSetupCommand;
 extern const TCommandDef kPalettesCommand;
 extern const TCommandDef kPaletteCommand;
 extern const TCommandDef kPaletteCreateCommand;
+extern const TCommandDef kSymbolSetsCommand;
 extern const TCommandDef kSymbolSheetCommand;
 extern const TCommandDef kResaveCommand;
 extern const TCommandDef kConvertCommand;

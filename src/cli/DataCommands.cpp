@@ -85,6 +85,33 @@ int runPalettes(const TArgs& args, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+int runSymbolSets(const TArgs& args, QTextStream& out, QTextStream& err)
+{
+    const bool json = args.isSet(QStringLiteral("--json"));
+    TCliSession s(err);
+    if (!s.start("symbol-sets", err))
+        return 1;
+    const TStitch& st = *s.ws.Stitch;
+    TJsonWriter j;
+    j.beginArray();
+    for (const auto& [name, set] : st.Characters()) {
+        if (json) {
+            j.beginObject();
+            j.field(QStringLiteral("name"), name);
+            j.field(QStringLiteral("symbols"), int(set.characters.size()));
+            j.field(QStringLiteral("file"), set.fileName);
+            j.endObject();
+        } else {
+            out << padded(name, 36) << QString::number(set.characters.size()).rightJustified(5) << " symbols  "
+                << set.fileName << "\n";
+        }
+    }
+    j.endArray();
+    if (json)
+        out << j.text() << "\n";
+    return 0;
+}
+
 int runPalette(const TArgs& args, QTextStream& out, QTextStream& err)
 {
     const bool json = args.isSet(QStringLiteral("--json"));
@@ -233,6 +260,10 @@ const TCommandDef kSetupCommand{
 
 const TCommandDef kPalettesCommand{
     "palettes", "", 0, 0, "List the installed palettes.", {{{"json"}, {}, "as JSON"}}, runPalettes,
+};
+
+const TCommandDef kSymbolSetsCommand{
+    "symbol-sets", "", 0, 0, "List the installed symbol sets.", {{{"json"}, {}, "as JSON"}}, runSymbolSets,
 };
 
 const TCommandDef kPaletteCommand{

@@ -25,7 +25,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 const tessaro::cli::TCommandDef* const kCommands[] = {
     &tessaro::cli::kInfoCommand,          &tessaro::cli::kSetupCommand,  &tessaro::cli::kPalettesCommand,
     &tessaro::cli::kPaletteCommand,       &tessaro::cli::kPaletteCreateCommand,
-    &tessaro::cli::kSymbolSheetCommand,   &tessaro::cli::kResaveCommand, &tessaro::cli::kConvertCommand,
+    &tessaro::cli::kSymbolSetsCommand,    &tessaro::cli::kSymbolSheetCommand,   &tessaro::cli::kResaveCommand, &tessaro::cli::kConvertCommand,
     &tessaro::cli::kLegendCommand,        &tessaro::cli::kPrintCommand,  &tessaro::cli::kExportCommand,
 };
 

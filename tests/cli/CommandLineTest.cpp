@@ -1,6 +1,7 @@
 #include "support/CliUser.h"
 
-#include <QRegularExpression>
+#include <QFile>
+#include <QStandardPaths>
 
 using namespace tessaro::test;
 
@@ -83,5 +84,39 @@ TEST_F(CliUser, DesktopProgramAnswersHelpAndVersionWithoutAWindow)
         ASSERT_TRUE(p.waitForFinished(30000)) << c.option;
         EXPECT_EQ(p.exitCode(), 0) << c.option;
         EXPECT_TRUE(p.readAllStandardOutput().contains(c.out)) << c.option;
+    }
+}
+
+// The manual page describes every command the program lists, and both pages
+// format without a warning.
+TEST_F(CliUser, ManualPagesDescribeEveryCommand)
+{
+    const QString folder = QStringLiteral(TESSARO_SOURCE_DIR "/packaging/man/");
+    QFile page(folder + QStringLiteral("tessaro-cli.1"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray text = page.readAll();
+    const Run list = run({QStringLiteral("--help")});
+    const QByteArray block = list.out.mid(list.out.indexOf("commands:\n")).split('\n').mid(1).join('\n');
+    int commands = 0;
+    for (const QByteArray& line : block.split('\n')) {
+        if (line.isEmpty())
+            break;
+        if (!line.startsWith("  ") || line.startsWith("   "))
+            continue; // a summary on its own line
+        const QByteArray name = line.trimmed().split(' ').first();
+        ++commands;
+        EXPECT_TRUE(text.contains("\n.SS " + name + " ") || text.contains("\n.SS " + name + "\n")) << name.data();
+    }
+    EXPECT_GE(commands, 11);
+    const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
+    if (groff.isEmpty())
+        GTEST_SKIP() << "groff is not installed";
+    for (const char* name : {"tessaro-cli.1", "Tessaro.1"}) {
+        QProcess p;
+        p.start(groff, {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"),
+                        folder + QString::fromLatin1(name)});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << name;
+        EXPECT_TRUE(p.readAllStandardError().isEmpty()) << name;
     }
 }
