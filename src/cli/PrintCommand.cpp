@@ -26,6 +26,8 @@ const char* const kPrintUsage
       "  --cell-mm X          cell size in mm (default: the chart's planned grid; export: 6 pixels a mm)\n"
       "  --legend bottom|right|separate\n"
       "  --orientation portrait|landscape|auto\n"
+      "  --overlap N          repeat the last N rows and columns of the neighbouring page, shaded (0..20)\n"
+      "  --legible-symbols    this print only: the most used colours get the set's clearest symbols\n"
       "  --no-grid, --no-symbols, --no-colors, --grid-numbers, --page-numbers\n";
 
 // Applies the options both commands share to the live option set; false (after
@@ -103,6 +105,18 @@ bool applyCommonOptions(QStringList& args, TPreview& pv, double designGrid, cons
         err << "tessaro-cli " << command << ": --orientation takes portrait, landscape or auto\n";
         return false;
     }
+    const QString overlap = takeOption(args, QStringLiteral("--overlap"));
+    if (!overlap.isEmpty()) {
+        bool ok = false;
+        const int n = overlap.toInt(&ok);
+        if (!ok || n < 0 || n > kOverlapMax) {
+            err << "tessaro-cli " << command << ": --overlap takes 0 to " << kOverlapMax << " rows and columns\n";
+            return false;
+        }
+        o.Overlap = n;
+    }
+    if (takeFlag(args, QStringLiteral("--legible-symbols")))
+        o.LegibleSymbols = true;
     if (takeFlag(args, QStringLiteral("--no-grid")))
         o.GridEnabled = false;
     if (takeFlag(args, QStringLiteral("--no-symbols")))
