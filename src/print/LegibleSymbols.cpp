@@ -90,7 +90,8 @@ std::unordered_map<TColorKey, QString> legibleSymbolAssignment(const std::vector
     };
     std::vector<TEntry> colours;
     for (const TMyColor& row : keyRows) {
-        auto it = std::find_if(colours.begin(), colours.end(), [&row](const TEntry& e) { return e.color == row.Color; });
+        auto it
+            = std::find_if(colours.begin(), colours.end(), [&row](const TEntry& e) { return e.color == row.Color; });
         if (it == colours.end()) {
             colours.push_back({row.Color, 0});
             it = colours.end() - 1;

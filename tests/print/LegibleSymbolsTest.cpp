@@ -85,8 +85,8 @@ public:
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        texts.push_back({transform_.map(p + QPointF(item.width() / 2, -item.ascent() / 2)), item.text(),
-                         item.font().family()});
+        texts.push_back(
+            {transform_.map(p + QPointF(item.width() / 2, -item.ascent() / 2)), item.text(), item.font().family()});
     }
     void drawPath(const QPainterPath&) override { }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
@@ -141,7 +141,7 @@ protected:
         case PdmDevicePixelRatioScaled:
             return int(devicePixelRatioFScale());
         default:
-            return 0;
+            return QPaintDevice::metric(m);
         }
     }
 
@@ -190,8 +190,11 @@ TEST(LegibleSymbols, MostStitchedColourTakesTheFirstSymbolAndTiesKeepTheKeyOrder
         {"by count", {row(1, 5), row(2, 9), row(3, 7)}, {{2, "a"}, {3, "b"}, {1, "c"}}},
         {"ties in key order", {row(1, 4), row(2, 4), row(3, 6), row(4, 4)}, {{3, "a"}, {1, "b"}, {2, "c"}, {4, "d"}}},
         // A backstitch row adds no stitches; a colour of backstitches only comes last.
-        {"backstitch rows", {row(1, 3), row(2, 50, ctBack), row(3, 2), row(1, 80, ctBack)}, {{1, "a"}, {3, "b"}, {2, "c"}}},
-        {"more colours than symbols", {row(1, 1), row(2, 2), row(3, 3), row(4, 4), row(5, 5)},
+        {"backstitch rows",
+         {row(1, 3), row(2, 50, ctBack), row(3, 2), row(1, 80, ctBack)},
+         {{1, "a"}, {3, "b"}, {2, "c"}}},
+        {"more colours than symbols",
+         {row(1, 1), row(2, 2), row(3, 3), row(4, 4), row(5, 5)},
          {{5, "a"}, {4, "b"}, {3, "c"}, {2, "d"}, {1, ""}}},
     };
     for (const auto& c : cases) {
