@@ -51,7 +51,7 @@ int difference(const TBitmap& a, const TBitmap& b)
 
 } // namespace
 
-std::vector<int32_t> legibilityScores(const QString& symbols, const QFont& font)
+std::vector<TSymbolLegibility> symbolLegibility(const QString& symbols, const QFont& font)
 {
     QFont f = font;
     f.setPixelSize(kSymbolPixels);
@@ -60,23 +60,29 @@ std::vector<int32_t> legibilityScores(const QString& symbols, const QFont& font)
     bitmaps.reserve(size_t(symbols.size()));
     for (QChar s : symbols)
         bitmaps.push_back(rasterise(f, s));
-    std::vector<int32_t> scores(bitmaps.size(), std::numeric_limits<int32_t>::max());
-    for (size_t i = 0; i < bitmaps.size(); ++i)
+    std::vector<TSymbolLegibility> result(bitmaps.size(), {std::numeric_limits<int32_t>::max(), 0});
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
+        result[i].ink = int32_t(bitmaps[i].count());
         for (size_t j = i + 1; j < bitmaps.size(); ++j) {
             const int32_t d = difference(bitmaps[i], bitmaps[j]);
-            scores[i] = std::min(scores[i], d);
-            scores[j] = std::min(scores[j], d);
+            result[i].distance = std::min(result[i].distance, d);
+            result[j].distance = std::min(result[j].distance, d);
         }
-    return scores;
+    }
+    return result;
 }
 
 std::vector<int32_t> legibilityOrder(const QString& symbols, const QFont& font)
 {
-    const std::vector<int32_t> scores = legibilityScores(symbols, font);
+    const std::vector<TSymbolLegibility> scores = symbolLegibility(symbols, font);
     std::vector<int32_t> order(scores.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&scores](int32_t a, int32_t b) { return scores[size_t(a)] > scores[size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(), [&scores](int32_t a, int32_t b) {
+        const TSymbolLegibility& x = scores[size_t(a)];
+        const TSymbolLegibility& y = scores[size_t(b)];
+        const bool heavyX = x.ink > kHeavySymbolInk, heavyY = y.ink > kHeavySymbolInk;
+        return heavyX != heavyY ? heavyY : x.distance > y.distance;
+    });
     return order;
 }
 
