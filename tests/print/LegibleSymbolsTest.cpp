@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -203,14 +204,15 @@ TEST(LegibleSymbols, MostStitchedColourTakesTheFirstSymbolAndTiesKeepTheKeyOrder
         ASSERT_EQ(got.size(), c.expected.size());
         for (const auto& [color, symbol] : c.expected) {
             ASSERT_TRUE(got.count(TColorKey(color))) << color;
-            EXPECT_EQ(got.at(TColorKey(color)), QString::fromLatin1(symbol)) << color;
+            EXPECT_EQ(got.at(TColorKey(color)), symbol) << color;
         }
     }
 }
 
 // The shipped large set holds symbols that differ from another only by a frame, an
 // underline or an inversion. Taken in legibility order, the first hundred (a large
-// chart's worth) must stay further apart at 10 pixels than the set's first hundred.
+// chart's worth) must stay further apart at 10 pixels than the set's first hundred,
+// and inverted or solid symbols come after all others.
 TEST(LegibleSymbols, OrderPutsTheSymbolsThatStayApartFirst)
 {
     if (!haveGuiApplication())
@@ -222,22 +224,27 @@ TEST(LegibleSymbols, OrderPutsTheSymbolsThatStayApartFirst)
     const QString symbols = set.characters;
     ASSERT_GE(symbols.size(), 500);
     const QFont font = symbolFont(set.FontSettings);
-    const std::vector<int32_t> scores = legibilityScores(symbols, font);
+    const std::vector<TSymbolLegibility> scores = symbolLegibility(symbols, font);
     const std::vector<int32_t> order = legibilityOrder(symbols, font);
     ASSERT_EQ(order.size(), size_t(symbols.size()));
     EXPECT_EQ(std::set<int32_t>(order.begin(), order.end()).size(), order.size()); // a permutation
 
     // The worst pair among the first hundred, scored against each other alone.
     auto worstOfFirst = [&](const QString& first) {
-        const std::vector<int32_t> s = legibilityScores(first, font);
-        return *std::min_element(s.begin(), s.end());
+        int32_t worst = std::numeric_limits<int32_t>::max();
+        for (const TSymbolLegibility& s : symbolLegibility(first, font))
+            worst = std::min(worst, s.distance);
+        return worst;
     };
     QString ordered;
     for (size_t i = 0; i < 100; ++i)
         ordered += symbols[qsizetype(order[i])];
     EXPECT_GT(worstOfFirst(ordered), worstOfFirst(symbols.left(100)));
-    // The least legible symbol comes last.
-    EXPECT_EQ(scores[size_t(order.back())], *std::min_element(scores.begin(), scores.end()));
+    // Heavy symbols last; the set has some.
+    auto heavy = [&](int32_t i) { return scores[size_t(i)].ink > kHeavySymbolInk; };
+    const auto firstHeavy = std::find_if(order.begin(), order.end(), heavy);
+    EXPECT_NE(firstHeavy, order.end());
+    EXPECT_TRUE(std::all_of(firstHeavy, order.end(), heavy));
 }
 
 // A 6 x 2 chart of four colours with 1, 5, 3 and 3 stitches, printed to export
