@@ -13,7 +13,6 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -218,8 +217,7 @@ TEST(LegibleSymbols, OrderPutsTheSymbolsThatStayApartFirst)
     if (!haveGuiApplication())
         GTEST_SKIP() << "fonts need a QGuiApplication";
     ASSERT_TRUE(InstallFont());
-    const QString file = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-        + QStringLiteral("/../../data/Characters/Standard Art Symbole.chr");
+    const QString file = QStringLiteral(TESSARO_SOURCE_DIR "/data/Characters/Standard Art Symbole.chr");
     const TCharacterInfo set = readCharacterFile(file);
     const QString symbols = set.characters;
     ASSERT_GE(symbols.size(), 500);
