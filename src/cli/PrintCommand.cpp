@@ -91,6 +91,18 @@ bool applyCommonOptions(const TArgs& args, TPreview& pv, double designGrid, cons
         err << "tessaro-cli " << command << ": --orientation takes portrait, landscape or auto\n";
         return false;
     }
+    const QString overlap = args.value(QStringLiteral("--overlap"));
+    if (!overlap.isEmpty()) {
+        bool ok = false;
+        const int n = overlap.toInt(&ok);
+        if (!ok || n < 0 || n > kOverlapMax) {
+            err << "tessaro-cli " << command << ": --overlap takes 0 to " << kOverlapMax << " rows and columns\n";
+            return false;
+        }
+        o.Overlap = n;
+    }
+    if (args.isSet(QStringLiteral("--legible-symbols")))
+        o.LegibleSymbols = true;
     if (args.isSet(QStringLiteral("--no-grid")))
         o.GridEnabled = false;
     if (args.isSet(QStringLiteral("--no-symbols")))
@@ -263,6 +275,8 @@ std::vector<TOptionDef> pageOptions(std::vector<TOptionDef> own)
         {{"cell-mm"}, "X", "cell size in mm (default: the chart's planned grid; export: 6 pixels a mm)"},
         {{"legend"}, "WHERE", "bottom, right or separate (default: as last chosen)"},
         {{"orientation"}, "HOW", "portrait, landscape or auto (default: as last chosen)"},
+        {{"overlap"}, "N", "repeat the last N rows and columns of the neighbouring page, shaded\n(0 to 20; default: as last chosen)"},
+        {{"legible-symbols"}, {}, "this print only: the most used colours get the set's clearest symbols"},
         {{"no-grid"}, {}, "no grid lines"},
         {{"no-symbols"}, {}, "no symbols in the cells"},
         {{"no-colors"}, {}, "no cell colours"},

@@ -77,6 +77,9 @@ void visitCommonPrint(V& v, const QString& suffix, bool bitmap)
     TESSARO_FLAG("SimpleLegend", SimpleLegend);
     TESSARO_FLAG("KeysWithNames", KeysWithNames);
     TESSARO_FLAG("LabelWithNames", LabelWithNames);
+    v.number(
+        QStringLiteral("Overlap") + suffix, [set](auto& s) -> auto& { return set(s).Overlap; }, 0, kOverlapMax);
+    TESSARO_FLAG("LegibleSymbols", LegibleSymbols);
 #undef TESSARO_FLAG
 }
 

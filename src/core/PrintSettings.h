@@ -60,6 +60,12 @@ struct TCommonPrintSettings {
     bool BackStitchesEnabled = false;
     bool BackStitchesSymbolEnabled = false;
     bool RnodesEnabled = false;
+    // Rows and columns of the neighbouring pattern page repeated at the top and left
+    // of a page (shaded), so pages can be stitched together; 0 for none.
+    int32_t Overlap = 0;
+    // This run only: the chart's used colours take the symbol set's most legible
+    // symbols, the most-used colour the clearest (pages and key alike).
+    bool LegibleSymbols = false;
     bool operator==(const TCommonPrintSettings&) const = default;
 };
 
@@ -80,6 +86,7 @@ constexpr int32_t kJpegGridMin = 14;
 constexpr int32_t kJpegGridMax = 150;
 constexpr int32_t kPrintGridMin = 200; // 1/100 mm
 constexpr int32_t kPrintGridMax = 1000;
+constexpr int32_t kOverlapMax = 20; // rows/columns; the layout keeps it below a page
 
 // Every choice for printed chart pages and exported page pictures. Held by
 // TStitch as `PrintSettings`; starts zeroed and is filled by ReadFromRegistry.

@@ -1,10 +1,12 @@
 #include "ChartPageDrawing.h"
 
 #include "colours/UsedColors.h"
+#include "core/Characters.h"
 #include "core/Pattern.h"
 #include "core/Stitch.h"
 #include "print/Legend.h"
 #include "print/LegendDrawing.h"
+#include "print/LegibleSymbols.h"
 #include "print/PageDrawing.h"
 #include "print/PatternPage.h"
 #include "print/StitchList.h"
@@ -44,6 +46,8 @@ public:
         legend_ = std::make_unique<TLegend>(stitch_, pattern_, preview_); // sorted for printing
         if (preview_.options().StepsListEnabled)
             stitchList_ = CreateStitchList(stitch_, pattern_.FinalBitmap, preview_.options().KeysWithNames);
+        if (preview_.options().LegibleSymbols)
+            useLegibleSymbols();
     }
 
     void drawTitlePage(QPainter&) override
@@ -81,6 +85,23 @@ public:
     }
 
 private:
+    // Once per run, so that pattern pages, key, labels and stitch list show the
+    // same symbol for a colour: the context holds the run's symbols and the key
+    // rows and the stitch list take theirs from it.
+    void useLegibleSymbols()
+    {
+        const QString set = stitch_.chars ? stitch_.chars->characters() : QString();
+        QString ordered;
+        for (int32_t i : legibilityOrder(set, ctx_->symbolFont(10)))
+            ordered += set[qsizetype(i)];
+        ctx_->setSymbols(legibleSymbolAssignment(legend_->entries, ordered));
+        for (TMyColor& e : legend_->entries)
+            e.Symbol = ctx_->symbolOf(e.Color);
+        for (TStitchListItem& item : stitchList_)
+            if (!item.isBackgroud)
+                item.Symbol = ctx_->symbolOf(item.Color.key());
+    }
+
     // The page routines keep the blank-page flag in their context, the run in the
     // feed: handed over before and back after each routine.
     template <typename F>

@@ -149,8 +149,20 @@ QColor TPageContext::symbolTextColor(TColorKey c) const
     return lightnessOf(c) < 129 ? QColor(255, 255, 255) : QColor(0, 0, 0);
 }
 
+void TPageContext::setSymbols(const std::unordered_map<TColorKey, QString>& symbols)
+{
+    symbols_.clear();
+    for (const auto& [color, text] : symbols)
+        symbols_[color] = {true, text};
+    symbolsFixed_ = true;
+}
+
 QString TPageContext::symbolOf(TColorKey c) const
 {
+    if (symbolsFixed_) {
+        const auto it = symbols_.find(c);
+        return it != symbols_.end() ? it->second.text : QString();
+    }
     TSymbolEntry& e = symbols_[c];
     if (e.known)
         return e.text;

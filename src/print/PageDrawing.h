@@ -133,6 +133,9 @@ public:
     QString symbolOf(TColorKey c) const;
     // The symbol set's font at a pixel size.
     QFont symbolFont(int pixelSize) const;
+    // Fixes the symbols of this context's run: each colour of `symbols` is drawn
+    // with its symbol there, every other colour without one (see LegibleSymbols.h).
+    void setSymbols(const std::unordered_map<TColorKey, QString>& symbols);
 
     // --- pictures -----------------------------------------------------------------
     // The logo or a header/footer picture as the settings choose it, read once per
@@ -151,6 +154,7 @@ private:
     const TStitch& stitch_;
     const TPattern& pattern_;
     mutable std::unordered_map<TColorKey, TSymbolEntry> symbols_;
+    bool symbolsFixed_ = false; // setSymbols: colours not in symbols_ have none
     mutable std::unordered_map<TColorKey, TColorKey> printColors_;
     mutable std::map<int, QImage> banners_;
 };

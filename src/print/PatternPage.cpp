@@ -153,6 +153,23 @@ private:
     std::unordered_map<TColorKey, TSymbolMetrics> table_;
 };
 
+// A light grey veil over the rows and columns the page repeats from its neighbours,
+// so the stitcher sees what the previous page already showed.
+void shadeRepeated(TPageContext& ctx, const TMyPage& page)
+{
+    if (page.repeatX <= 0 && page.repeatY <= 0)
+        return;
+    const TCellGrid g = gridOf(ctx, page);
+    const int right = g.x(page.cellsX), bottom = g.y(page.cellsY);
+    const int ry = g.y(std::min(page.repeatY, page.cellsY)), rx = g.x(std::min(page.repeatX, page.cellsX));
+    QPainter& p = ctx.painter();
+    const QColor veil(0, 0, 0, 48);
+    if (ry > g.y0)
+        p.fillRect(QRect(QPoint(g.x0, g.y0), QPoint(right - 1, ry - 1)), veil);
+    if (rx > g.x0 && bottom > ry)
+        p.fillRect(QRect(QPoint(g.x0, ry), QPoint(rx - 1, bottom - 1)), veil);
+}
+
 void firstPageTitle(TPageContext& ctx, bool withExtension)
 {
     const TPreview& pv = ctx.preview();
@@ -232,6 +249,7 @@ void DrawPatternCells(TPageContext& ctx, const TMyPage& page)
         for (const QRect& e : list)
             p.drawEllipse(e);
     }
+    shadeRepeated(ctx, page); // below the symbols, which stay black or white
     drawSymbols(p, font, texts);
 }
 
@@ -535,10 +553,13 @@ void DrawPatternPage(TPageContext& ctx, const TMyPage& page, TRealisticStitches*
         if (drawsCells(page) || real) {
             if (real) {
                 realistic->drawCells(ctx, page, pv.cellOrigin(page));
+                shadeRepeated(ctx, page);
             } else {
                 DrawPatternCells(ctx, page);
                 DrawQuarterCells(ctx, page);
             }
+        } else {
+            shadeRepeated(ctx, page);
         }
         if (!real)
             DrawGrid(ctx, page);

@@ -326,8 +326,14 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
         layoutError = tessaro::tr("The page is too small for one cell of the chart.");
         return false;
     }
-    const int64_t rowsNeeded = 1 + ceilDiv(H - first.cellsY, rowsPerPage);
-    const int64_t colsNeeded = 1 + ceilDiv(W - first.cellsX, colsPerPage);
+    // Each page after the first repeats the last `oy` rows (`ox` columns) of its
+    // neighbour, so it brings rowsPerPage - oy new ones.
+    const int32_t oy = std::clamp(opts.Overlap, 0, std::min(first.cellsY, std::max(0, rowsPerPage - 1)));
+    const int32_t ox = std::clamp(opts.Overlap, 0, std::min(first.cellsX, std::max(0, colsPerPage - 1)));
+    overlapX = ox;
+    overlapY = oy;
+    const int64_t rowsNeeded = 1 + ceilDiv(H - first.cellsY, rowsPerPage - oy);
+    const int64_t colsNeeded = 1 + ceilDiv(W - first.cellsX, colsPerPage - ox);
     if (rowsNeeded * colsNeeded > kMaxLayoutPages)
         throw TooManyPages();
 
@@ -345,9 +351,10 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
         p.cellsX = first.cellsX;
         p.cellXFirst = first.cellXFirst;
         p.cellXLast = first.cellXLast;
-        p.cellsY = std::min(rowsPerPage, H - rowsPlaced);
-        p.cellYFirst = rowsPlaced;
-        p.cellYLast = rowsPlaced + p.cellsY - 1;
+        p.cellYFirst = rowsPlaced - oy;
+        p.cellsY = std::min(rowsPerPage, H - p.cellYFirst);
+        p.cellYLast = p.cellYFirst + p.cellsY - 1;
+        p.repeatY = oy;
         p.keycount = (pos == pTop || pos == pLeft) ? above.keycount : keyCount(p.cellsX, p.cellsY, true, marginT);
         p.keycols = 1;
         if (pos != pRight)
@@ -357,7 +364,7 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
         if (pos == pRight)
             S += p.keycount;
         addPage(pages, {0, R}, p);
-        rowsPlaced += p.cellsY;
+        rowsPlaced = p.cellYLast + 1;
         ++R;
     }
 
@@ -365,7 +372,8 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
     int32_t C = 1;
     int32_t colsPlaced = first.cellsX;
     while (colsPlaced < W) {
-        const int32_t width = std::min(colsPerPage, W - colsPlaced);
+        const int32_t firstColumn = colsPlaced - ox;
+        const int32_t width = std::min(colsPerPage, W - firstColumn);
         const int32_t columnKeycount = keyCount(width, 0, false, marginT);
         for (int32_t n = 0; n < R; ++n) {
             const TMyPage& left = at(C - 1, n);
@@ -376,17 +384,19 @@ bool TPreview::layOut(const TCommonPrintSettings& opts, const TPrintSettings& s)
             p.cellsY = left.cellsY;
             p.cellYFirst = left.cellYFirst;
             p.cellYLast = left.cellYLast;
+            p.repeatY = left.repeatY;
             p.xOffcetPx = marginL;
             p.cellsX = width;
-            p.cellXFirst = colsPlaced;
-            p.cellXLast = colsPlaced + width - 1;
+            p.cellXFirst = firstColumn;
+            p.cellXLast = firstColumn + width - 1;
+            p.repeatX = ox;
             p.keycount = pos == pBottom ? columnKeycount : left.keycount;
             p.keycols = 1;
             addPage(pages, {C, n}, p);
         }
         if (pos == pBottom)
             S += columnKeycount;
-        colsPlaced += width;
+        colsPlaced = firstColumn + width;
         ++C;
     }
 
@@ -706,6 +716,14 @@ void TPreview::paintPageMap(QPainter& painter, const QPointF& origin, double cw,
                 painter.fillRect(scaled(o.x(), o.y(), page.cellsX * gridWidthPx, page.cellsY * gridHeightPx),
                                  QColor(page.PrintStitches == psBackStitchOnly ? pagemap::kBackstitches
                                                                                : pagemap::kPattern));
+                // The rows and columns repeated from the neighbouring pages, lighter.
+                const QColor repeated(pagemap::kRepeated);
+                if (page.repeatY > 0)
+                    painter.fillRect(scaled(o.x(), o.y(), page.cellsX * gridWidthPx, page.repeatY * gridHeightPx),
+                                     repeated);
+                if (page.repeatX > 0)
+                    painter.fillRect(scaled(o.x(), o.y(), page.repeatX * gridWidthPx, page.cellsY * gridHeightPx),
+                                     repeated);
             }
             break;
         }

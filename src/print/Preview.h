@@ -39,6 +39,9 @@ struct TMyPage {
     int32_t xOffcetPx = 0, yOffcetPx = 0; // page origin to the first cell, before the grid-number strip
     int32_t cellsX = 0, cellsY = 0;       // cells shown across and down
     int32_t cellXFirst = 0, cellXLast = -1, cellYFirst = 0, cellYLast = -1; // inclusive, pattern coordinates
+    // Leading columns (rows) that repeat the last ones of the page to the left
+    // (above), drawn shaded; 0 without overlap.
+    int32_t repeatX = 0, repeatY = 0;
     // Page origin to the key block: down to it for a bottom key, across for a right
     // key; 0 on continuation pages (the block then starts at the margin).
     int32_t keyOffset = 0;
@@ -99,6 +102,7 @@ namespace pagemap {
 constexpr QRgb kTitle = 0xFF75B4;
 constexpr QRgb kComment = 0x1188FF;
 constexpr QRgb kPattern = 0x13B601;
+constexpr QRgb kRepeated = 0x9CDC94; // pattern cells repeated from a neighbouring page
 constexpr QRgb kKey = 0xFFDE24;
 constexpr QRgb kBackstitches = 0x8BAC2D;
 constexpr QRgb kExtra = 0x999999; // title, contents and information pages
@@ -217,6 +221,9 @@ public:
     int32_t keyTopPx = 0;                      // top of the key on a separate legend page (below logo and title)
     int32_t firstPageReservePx = 0;            // room kept above the chart on the first page for the logo
     int32_t designColumns = 0, designRows = 0; // the pattern block with its bottom or right key
+    // The overlap in effect across and down: the option, kept below the cells a page
+    // holds (each page brings at least one new column and row) and within the first page.
+    int32_t overlapX = 0, overlapY = 0;
 
 private:
     struct TooManyPages { };

@@ -63,11 +63,34 @@ TEST_F(CliUser, PrintWritesAPdfWithThePagesOfTheLayout)
                                    QStringList{QStringLiteral("--pages"), QStringLiteral("cover")},
                                    QStringList{QStringLiteral("--cell-mm"), QStringLiteral("40")},
                                    QStringList{QStringLiteral("--legend"), QStringLiteral("above")},
+                                   QStringList{QStringLiteral("--overlap"), QStringLiteral("21")},
+                                   QStringList{QStringLiteral("--overlap"), QStringLiteral("two")},
                                    QStringList{QStringLiteral("--type"), QStringLiteral("png")}}) {
         Run b = run(QStringList{QStringLiteral("print"), chart, QStringLiteral("-o"), other} + bad);
         EXPECT_EQ(b.code, 2) << bad.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(QFile::exists(other));
     }
+}
+
+// Overlapping pages need more of them; the legible symbols change no page count.
+TEST_F(CliUser, PrintWithOverlapAndLegibleSymbols)
+{
+    ASSERT_EQ(setup().code, 0);
+    const QString chart = saveChart(*this, QStringLiteral("Girl.tsdp"));
+    auto pagesOf = [&](const QStringList& options) {
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        Run r = run(QStringList{QStringLiteral("print"), chart, QStringLiteral("-o"), pdf, QStringLiteral("--pages"),
+                                QStringLiteral("design"), QStringLiteral("--cell-mm"), QStringLiteral("5")}
+                    + options);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(QFile::exists(pdf));
+        return r.out.split(' ').first().toInt();
+    };
+    const int plain = pagesOf({});
+    EXPECT_GE(plain, 2);
+    EXPECT_EQ(pagesOf({QStringLiteral("--overlap"), QStringLiteral("0")}), plain);
+    EXPECT_EQ(pagesOf({QStringLiteral("--legible-symbols")}), plain);
+    EXPECT_GT(pagesOf({QStringLiteral("--overlap"), QStringLiteral("20"), QStringLiteral("--legible-symbols")}), plain);
 }
 
 TEST_F(CliUser, ExportWritesNumberedPicturesOrRefusesABadName)

@@ -138,6 +138,8 @@ const std::pair<const char*, int32_t> kOptionDefaults[] = {
     {"SimpleLegend", 0},
     {"KeysWithNames", 1},
     {"LabelWithNames", 1},
+    {"Overlap", 0},
+    {"LegibleSymbols", 0},
 };
 
 // A record with every field away from its default (and in range), to see each one travel.
@@ -224,6 +226,8 @@ TPrintSettings everyFieldChanged()
         c.BackStitchesEnabled = a;
         c.BackStitchesSymbolEnabled = !a;
         c.RnodesEnabled = a;
+        c.Overlap = a ? 2 : 5;
+        c.LegibleSymbols = !a;
     }
     s.BookInfo = QStringLiteral("Line one\nLine two");
     s.TitlePageHeader = QStringLiteral("My chart");
@@ -345,6 +349,8 @@ TEST_F(PrintSettingsStore, BadStoredValuesAreClampedOrReplacedByTheDefault)
         {"SymbolSize", VT::Float, "1.5", [](auto& s) { return s.symbolSize; }, 100, true},
         {"TitleEnabled", VT::String, "yes", [](auto& s) { return int32_t(s.SettingsForPrinting.TitleEnabled); }, 0,
          true},
+        {"Overlap", VT::Integer, "500", [](auto& s) { return s.SettingsForPrinting.Overlap; }, kOverlapMax, false},
+        {"OverlapForBitmap", VT::Integer, "-3", [](auto& s) { return s.SettingsForBitmap.Overlap; }, 0, false},
         {"RulerEnabledForBitmap", VT::Integer, "5", [](auto& s) { return int32_t(s.SettingsForBitmap.RulerEnabled); },
          1, false},
     };

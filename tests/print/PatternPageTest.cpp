@@ -510,3 +510,38 @@ TEST_F(PatternPage, RealisticModeWithoutStitchPicturesDrawsThePlainLook)
     ASSERT_TRUE(pv.calc());
     EXPECT_EQ(draw(page), plain);
 }
+
+// With overlap a page repeats the last columns of its left neighbour: those cells
+// are drawn shaded (darker than the same colour elsewhere, empty cells grey), the
+// others as without overlap, and the page map marks them.
+TEST_F(PatternPage, OverlapShadesTheRepeatedCellsOnly)
+{
+    pv.options().SymbolsEnabled = false;
+    f.newChart(40, 3);
+    for (int x = 0; x < 40; ++x)
+        ed.updatePixel(x, 0, A, false);
+    pv.imagewidth = 40;
+    for (int overlap : {0, 2}) {
+        SCOPED_TRACE("overlap " + std::to_string(overlap));
+        pv.options().Overlap = overlap;
+        ASSERT_TRUE(pv.calc());
+        const TMyPage& left = pv.mypages.at({0, 0});
+        const TMyPage& page = pv.mypages.at({1, 0});
+        ASSERT_EQ(page.repeatX, overlap);
+        ASSERT_EQ(page.cellXFirst, left.cellXLast + 1 - overlap);
+        const QImage img = draw(page);
+        const QRgb repeatedA = img.pixel(cell(page, 0, 0) + QPoint(10, 10));
+        const QRgb repeatedEmpty = img.pixel(cell(page, 1, 1) + QPoint(10, 10));
+        EXPECT_EQ(img.pixel(cell(page, overlap, 0) + QPoint(10, 10)), rgbOf(A));
+        EXPECT_EQ(img.pixel(cell(page, overlap + 1, 1) + QPoint(10, 10)), kWhite);
+        if (overlap == 0) {
+            EXPECT_EQ(repeatedA, rgbOf(A));
+            EXPECT_EQ(repeatedEmpty, kWhite);
+        } else {
+            EXPECT_LT(qGray(repeatedA), qGray(rgbOf(A)));
+            EXPECT_LT(qGray(repeatedEmpty), 255);
+            EXPECT_GT(qGray(repeatedEmpty), 192); // lightly
+            EXPECT_EQ(qRed(repeatedEmpty), qBlue(repeatedEmpty));
+        }
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 
@@ -79,8 +80,9 @@ void expectSoundLayout(const TPreview& pv, const std::string& where)
             if (p.cellYLast < H - 1) {
                 EXPECT_GT(org.y() + (p.cellsY + 1) * gh, bottom) << at << " could hold another row";
             }
-            for (int32_t y = p.cellYFirst; y <= p.cellYLast; ++y)
-                for (int32_t x = p.cellXFirst; x <= p.cellXLast; ++x)
+            // Cells a page repeats from its neighbours (overlap) belong to those.
+            for (int32_t y = p.cellYFirst + p.repeatY; y <= p.cellYLast; ++y)
+                for (int32_t x = p.cellXFirst + p.repeatX; x <= p.cellXLast; ++x)
                     ++cover[size_t(y) * W + x];
         }
         if (isPatternPage(p) && p.hasKeys) {
@@ -287,8 +289,9 @@ TEST(Preview, EveryLayoutIsSound)
         for (auto [w, h] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{150, 220}, std::pair{260, 90}})
             for (int32_t n : {0, 7, 200})
                 for (TLegendPosition pos : {pBottom, pRight, pSeparate})
-                    for (int flags = 0; flags < 16; ++flags) {
+                    for (int flags = 0; flags < 32; ++flags) {
                         TPreview pv = exporting ? exportPreview(w, h, n) : printPreview(w, h, n);
+                        pv.options().Overlap = flags & 16 ? 3 : 0;
                         pv.Settings.LegendPosition = pos;
                         pv.Settings.BorderEnabled = flags & 1;
                         TCommonPrintSettings& o = pv.options();
@@ -306,7 +309,65 @@ TEST(Preview, EveryLayoutIsSound)
                         expectSoundLayout(pv, where);
                         ++checked;
                     }
-    EXPECT_EQ(checked, 2 * 4 * 3 * 3 * 16);
+    EXPECT_EQ(checked, 2 * 4 * 3 * 3 * 32);
+}
+
+TEST(Preview, OverlapRepeatsTheNeighboursLastRowsAndColumns)
+{
+    // 300 x 400 export pages of 30-pixel cells: the first page holds 8 x 6 cells
+    // (below title and comment, beside the ruler), the others 10 x 13.
+    struct TSpan {
+        int32_t first, last;
+        bool operator==(const TSpan&) const = default;
+    };
+    const struct {
+        int32_t overlap;
+        int32_t across, down; // in effect
+        std::vector<TSpan> columns, rows;
+    } cases[] = {
+        {0, 0, 0, {{0, 7}, {8, 17}}, {{0, 5}, {6, 18}}},
+        {1, 1, 1, {{0, 7}, {7, 16}, {16, 17}}, {{0, 5}, {5, 17}, {17, 18}}},
+        {2, 2, 2, {{0, 7}, {6, 15}, {14, 17}}, {{0, 5}, {4, 16}, {15, 18}}},
+        // More than the first page holds: kept to its 8 columns and 6 rows, so each
+        // page still brings new cells.
+        {kOverlapMax, 8, 6, {{0, 7}, {0, 9}, {2, 11}, {4, 13}, {6, 15}, {8, 17}}, {{0, 5}, {0, 12}, {7, 18}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("overlap " + std::to_string(c.overlap));
+        TPreview pv = exportPreview(18, 19);
+        pv.Settings.DesignPageJpgSettings.JPEGWidth = 300;
+        pv.Settings.DesignPageJpgSettings.JPEGHeight = 400;
+        pv.options().Overlap = c.overlap;
+        ASSERT_TRUE(pv.calc()) << pv.layoutError.toStdString();
+        EXPECT_EQ(pv.overlapX, c.across);
+        EXPECT_EQ(pv.overlapY, c.down);
+        std::map<int32_t, TSpan> columns, rows;
+        size_t pages = 0;
+        for (const auto& [key, p] : pv.mypages) {
+            ASSERT_TRUE(isPatternPage(p));
+            ++pages;
+            columns[key.x] = {p.cellXFirst, p.cellXLast};
+            rows[key.y] = {p.cellYFirst, p.cellYLast};
+            // The page repeats exactly the last columns (rows) of its left (upper) neighbour.
+            EXPECT_EQ(p.repeatX, key.x > 0 ? pv.overlapX : 0);
+            EXPECT_EQ(p.repeatY, key.y > 0 ? pv.overlapY : 0);
+            if (key.x > 0) {
+                EXPECT_EQ(p.cellXFirst, pv.mypages.at({key.x - 1, key.y}).cellXLast + 1 - pv.overlapX);
+            }
+            if (key.y > 0) {
+                EXPECT_EQ(p.cellYFirst, pv.mypages.at({key.x, key.y - 1}).cellYLast + 1 - pv.overlapY);
+            }
+        }
+        EXPECT_EQ(pages, c.columns.size() * c.rows.size());
+        EXPECT_EQ(pv.pageNumber, int32_t(pages));
+        std::vector<TSpan> gotColumns, gotRows;
+        for (const auto& [x, span] : columns)
+            gotColumns.push_back(span);
+        for (const auto& [y, span] : rows)
+            gotRows.push_back(span);
+        EXPECT_EQ(gotColumns, c.columns);
+        EXPECT_EQ(gotRows, c.rows);
+    }
 }
 
 TEST(Preview, MarginsAreKeptOnTheFirstPageToo)

@@ -187,6 +187,8 @@ TEST_F(PrintOptionsDialog, OpeningAndClosingKeepsTheSettings)
             live.SymbolsEnabled = live.PageNumbers = live.CMYKColors = live.BackLight = live.KeysWithNames = true;
             live.GridX = 450;
             live.GridY = 450;
+            live.Overlap = exporting ? 3 : 2;
+            live.LegibleSymbols = true;
             stored() = s;
             open();
             dialog->SavePrintSettings();
@@ -222,6 +224,28 @@ TEST_F(PrintOptionsDialog, SwitchingBetweenPrintingAndExportKeepsEachSelection)
     EXPECT_TRUE(stored().SettingsForBitmap.LabelsEnabled);
     EXPECT_TRUE(stored().SettingsForBitmap.InfoEnabled);
     EXPECT_TRUE(stored().SettingsForPrinting.TitleEnabled);
+}
+
+// The overlap field and "Most legible symbols" belong to the mode's option set.
+TEST_F(PrintOptionsDialog, OverlapAndLegibleSymbolsFollowTheirControlsInEachMode)
+{
+    stored().PrintToJpg = false;
+    stored().PrinterName = QStringLiteral("PDF file");
+    open();
+    EXPECT_EQ(dialog->UpDownOverlap->value(), 0);
+    EXPECT_FALSE(dialog->CheckBoxLegibleSymbols->isChecked());
+    dialog->UpDownOverlap->setValue(2);
+    dialog->CheckBoxLegibleSymbols->click();
+    EXPECT_EQ(dialog->Preview.options().Overlap, 2);
+    dialog->RExportToJPEG->click();
+    EXPECT_EQ(dialog->UpDownOverlap->value(), 0);
+    dialog->UpDownOverlap->setValue(5);
+    EXPECT_EQ(dialog->Preview.options().Overlap, 5);
+    dialog->SavePrintSettings();
+    EXPECT_EQ(stored().SettingsForPrinting.Overlap, 2);
+    EXPECT_TRUE(stored().SettingsForPrinting.LegibleSymbols);
+    EXPECT_EQ(stored().SettingsForBitmap.Overlap, 5);
+    EXPECT_FALSE(stored().SettingsForBitmap.LegibleSymbols);
 }
 
 TEST_F(PrintOptionsDialog, ThePageMapShowsTheLayoutAndFollowsTheCellSize)

@@ -308,7 +308,17 @@ void TFPrintOptions::buildControls()
             {&CheckBoxPageNumbers, TR_NOOP("Page numbers")},
             {&CheckBoxPrintGrid, TR_NOOP("Print Grid")},
             {&CheckBoxPrintSymbols, TR_NOOP("Print Symbols")},
-            {&CheckBoxPrintRuler, TR_NOOP("Print Ruler")}});
+            {&CheckBoxPrintRuler, TR_NOOP("Print Ruler")},
+            {&CheckBoxLegibleSymbols, TR_NOOP("Most legible symbols")}});
+    CheckBoxLegibleSymbols->setToolTip(
+        tessaro::tr("For this print only: the most used colours get the clearest symbols, on pages and key alike"));
+    auto* overlapRow = new QHBoxLayout;
+    UpDownOverlap = stepper(gridBox, 0, kOverlapMax, 0);
+    UpDownOverlap->setToolTip(tessaro::tr("Rows and columns of the neighbouring page repeated on each page, shaded"));
+    overlapRow->addWidget(new QLabel(tessaro::tr("Overlap :"), gridBox));
+    overlapRow->addWidget(UpDownOverlap);
+    overlapRow->addStretch(1);
+    static_cast<QVBoxLayout*>(gridBox->layout())->addLayout(overlapRow);
     right->addWidget(gridBox);
     right->addStretch(1);
     for (QCheckBox* c :
@@ -395,7 +405,7 @@ void TFPrintOptions::connectHandlers()
     auto on = [this](QAbstractButton* b, auto handler) { connect(b, &QAbstractButton::clicked, this, handler); };
     connect(ComboPrinter, &QComboBox::activated, this, [this] { ComboPrinterChange(); });
     on(ButtonPrinterProp, [this] { ButtonPrinterPropClick(); });
-    for (QSpinBox* s : {UpDownGridX, UpDownGridY})
+    for (QSpinBox* s : {UpDownGridX, UpDownGridY, UpDownOverlap})
         connect(s, &QSpinBox::valueChanged, this, [this] { calcLayout(); });
 
     on(RadioButtonLegendBotom, [this] { legendPositionClick(pBottom); });
@@ -611,9 +621,11 @@ void TFPrintOptions::GetCommonSettings(const TCommonPrintSettings& s)
         {cbSimpleLegend, s.SimpleLegend},
         {cbKeyWithNames, s.KeysWithNames},
         {CheckBoxLabelNames, s.LabelWithNames},
+        {CheckBoxLegibleSymbols, s.LegibleSymbols},
     };
     for (const auto& [box, on] : boxes)
         box->setChecked(on);
+    UpDownOverlap->setValue(std::clamp(s.Overlap, 0, kOverlapMax));
     (s.ColorsEnabled ? RadioColors : RadioNoColors)->setChecked(true);
     cbKeyWithNames->setEnabled(!s.SimpleLegend);
     // The cell size starts as the chart's planned grid, not as stored.
@@ -650,6 +662,8 @@ void TFPrintOptions::SaveCommonSettings(TCommonPrintSettings& s) const
     s.SimpleLegend = cbSimpleLegend->isChecked();
     s.KeysWithNames = cbKeyWithNames->isChecked();
     s.LabelWithNames = CheckBoxLabelNames->isChecked();
+    s.Overlap = UpDownOverlap->value();
+    s.LegibleSymbols = CheckBoxLegibleSymbols->isChecked();
 }
 
 void TFPrintOptions::SetOption(int32_t& field, int32_t value)

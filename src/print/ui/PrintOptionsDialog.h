@@ -101,7 +101,8 @@ public:
     QCheckBox *CheckBoxBackStitches, *CheckBoxBackSymbol, *CheckBoxPrintAsCircle, *CheckBoxRhodes, *CheckBoxLight,
         *CheckBoxLabelNames, *cbKeyWithNames, *cbSimpleLegend;
     QCheckBox *CheckBoxGridNumbers, *CheckBoxPageNumbers, *CheckBoxPrintGrid, *CheckBoxPrintSymbols,
-        *CheckBoxPrintRuler;
+        *CheckBoxPrintRuler, *CheckBoxLegibleSymbols;
+    QSpinBox* UpDownOverlap; // rows and columns repeated from the neighbouring pages
     QRadioButton *RPrintToPrinter, *RExportToJPEG;
     QGroupBox *GroupPrinter, *GroupFile;
     QSpinBox *UDJPEGWidth, *UDJPEGHeight, *UpDownJPEGQuality;
