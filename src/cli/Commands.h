@@ -18,5 +18,6 @@ int runResave(const QStringList& args, QTextStream& out, QTextStream& err);
 int runLegend(const QStringList& args, QTextStream& out, QTextStream& err);
 int runPrint(const QStringList& args, QTextStream& out, QTextStream& err);
 int runExport(const QStringList& args, QTextStream& out, QTextStream& err);
+int runPreview(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace tessaro::cli

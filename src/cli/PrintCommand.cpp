@@ -26,7 +26,8 @@ const char* const kPrintUsage
       "  --cell-mm X          cell size in mm (default: the chart's planned grid; export: 6 pixels a mm)\n"
       "  --legend bottom|right|separate\n"
       "  --orientation portrait|landscape|auto\n"
-      "  --no-grid, --no-symbols, --no-colors, --grid-numbers, --page-numbers\n";
+      "  --no-grid, --no-symbols, --no-colors, --grid-numbers, --page-numbers\n"
+      "  --real               the cells as drills on canvas (\"Print in real mode\")\n";
 
 // Applies the options both commands share to the live option set; false (after
 // saying why) for a value out of place.
@@ -113,6 +114,8 @@ bool applyCommonOptions(QStringList& args, TPreview& pv, double designGrid, cons
         o.GridNumbers = o.RulerEnabled = true;
     if (takeFlag(args, QStringLiteral("--page-numbers")))
         o.PageNumbers = true;
+    if (takeFlag(args, QStringLiteral("--real")))
+        o.RealMode = true;
     return true;
 }
 

@@ -45,7 +45,9 @@ void usage(QTextStream& err)
            "  print CHART -o OUT.pdf [OPTIONS]\n"
            "                               print the chart's pages into a PDF file (print --help)\n"
            "  export CHART -o FOLDER [OPTIONS]\n"
-           "                               export the chart's pages as pictures (export --help)\n";
+           "                               export the chart's pages as pictures (export --help)\n"
+           "  preview CHART -o OUT.png [--zoom N] [--look drills|thread]\n"
+           "                               draw the chart as it looks stitched (preview --help)\n";
 }
 
 } // namespace
@@ -75,7 +77,7 @@ int main(int argc, char** argv)
         {"resave", tessaro::cli::runResave},     {"symbol-sheet", tessaro::cli::runSymbolSheet},
         {"convert", tessaro::cli::runConvert},   {"legend", tessaro::cli::runLegend},
         {"print", tessaro::cli::runPrint},       {"export", tessaro::cli::runExport},
-        {"palette-create", tessaro::cli::runPaletteCreate},
+        {"palette-create", tessaro::cli::runPaletteCreate}, {"preview", tessaro::cli::runPreview},
     };
     for (const auto& [name, run] : commands)
         if (command == QLatin1String(name))

@@ -7,6 +7,7 @@
 #include "print/LegendDrawing.h"
 #include "print/PageDrawing.h"
 #include "print/PatternPage.h"
+#include "print/RealisticPrint.h"
 #include "print/StitchList.h"
 
 namespace tessaro {
@@ -44,6 +45,9 @@ public:
         legend_ = std::make_unique<TLegend>(stitch_, pattern_, preview_); // sorted for printing
         if (preview_.options().StepsListEnabled)
             stitchList_ = CreateStitchList(stitch_, pattern_.FinalBitmap, preview_.options().KeysWithNames);
+        // "Print in real mode": the stitch pictures, made as the run needs them.
+        if (preview_.options().RealMode)
+            realistic_ = makeRealisticStitches(preview_, stitch_);
     }
 
     void drawTitlePage(QPainter&) override
@@ -57,7 +61,7 @@ public:
             if (page.keysOnly) {
                 DrawLegendPage(*ctx_, *legend_, key, page);
             } else {
-                DrawPatternPage(*ctx_, page);
+                DrawPatternPage(*ctx_, page, realistic_.get());
                 DrawPageKey(*ctx_, *legend_, key, page);
             }
         });
@@ -99,6 +103,7 @@ private:
     std::unique_ptr<TPageContext> ctx_;
     std::unique_ptr<TLegend> legend_;
     TStitchList stitchList_;
+    std::unique_ptr<TRealisticStitches> realistic_;
 };
 
 } // namespace
