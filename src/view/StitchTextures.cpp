@@ -102,8 +102,8 @@ QImage threadCross(int size)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double c = size / 2.0;
-    const double reach = (size - size * 0.1) * std::sqrt(2.0) / 2; // corner hole to corner hole
-    const double width = size * 0.27;
+    const double reach = (size - size * 0.04) * std::sqrt(2.0) / 2; // corner hole to corner hole
+    const double width = size * 0.36;
     p.translate(c, c);
     p.save();
     p.rotate(-45);
