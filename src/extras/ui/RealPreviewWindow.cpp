@@ -139,6 +139,8 @@ void TFRealPreview::ZoomChange()
 
 void TFRealPreview::DrawBitmap()
 {
+    if (!isVisible())
+        return;
     if (working_) {
         restart_ = true;
         return;
