@@ -13,17 +13,33 @@ namespace tessaro {
 
 namespace {
 
+// A picture's pixels as blit targets: scanLine() of a QImage checks for sharing
+// on every call, which a drawing of millions of cell rows need not pay.
+struct TPixels {
+    uchar* bits;
+    qsizetype bpl;
+    int width, height;
+    explicit TPixels(QImage& img)
+        : bits(img.bits())
+        , bpl(img.bytesPerLine())
+        , width(img.width())
+        , height(img.height())
+    {
+    }
+};
+
 // Copies an opaque picture into `dst` at (x, y), cut at dst's edges.
-void blit(QImage& dst, int x, int y, const QImage& src)
+void blit(const TPixels& dst, int x, int y, const QImage& src)
 {
     const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(dst.width(), x + src.width()), y1 = std::min(dst.height(), y + src.height());
+    const int x1 = std::min(dst.width, x + src.width()), y1 = std::min(dst.height, y + src.height());
     if (x1 <= x0 || y1 <= y0)
         return;
     const size_t bytes = size_t(x1 - x0) * 4;
+    const uchar* from = src.constBits();
+    const qsizetype fromBpl = src.bytesPerLine();
     for (int row = y0; row < y1; ++row)
-        std::memcpy(reinterpret_cast<QRgb*>(dst.scanLine(row)) + x0,
-                    reinterpret_cast<const QRgb*>(src.constScanLine(row - y)) + (x0 - x), bytes);
+        std::memcpy(dst.bits + row * dst.bpl + size_t(x0) * 4, from + (row - y) * fromBpl + size_t(x0 - x) * 4, bytes);
 }
 
 // Pixel of a half-cell lattice coordinate (the spec of the drawing: k * cell div 2).
@@ -130,13 +146,14 @@ QImage TRealPreviewRenderer::draw(const TStitch& stitch, const TPattern& pattern
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
         return QImage();
+    const TPixels pixels(picture);
     // The fabric: one band of cells, then the band copied down the picture.
     const QImage fabricCell = scaledTexture(fabric_, cw, ch).convertToFormat(QImage::Format_RGB32);
     for (int x = 0; x < W; ++x)
-        blit(picture, x * cw, 0, fabricCell);
+        blit(pixels, x * cw, 0, fabricCell);
     for (int y = 1; y < H; ++y)
         for (int row = 0; row < ch; ++row)
-            std::memcpy(picture.scanLine(y * ch + row), picture.constScanLine(row), size_t(picture.bytesPerLine()));
+            std::memcpy(pixels.bits + (y * ch + row) * pixels.bpl, pixels.bits + row * pixels.bpl, size_t(pixels.bpl));
 
     const TColor32 marker = stitch.BackGroundColor;
     const TLayer& cells = pattern.FinalBitmap;
@@ -146,10 +163,18 @@ QImage TRealPreviewRenderer::draw(const TStitch& stitch, const TPattern& pattern
         if (!goOn())
             return QImage();
         const TCellValue* row = cells.row(y);
+        // Runs of one colour are the rule: the last colour's pictures at hand.
+        TCellValue lastValue = TCellValue::emptyCell(marker);
+        const TDicRec* lastPics = nullptr;
         for (int x = 0; x < W; ++x) {
-            if (!row[x].isEmpty(marker))
-                if (const TDicRec* pics = picturesOf(stitch, row[x].key(), stitches))
-                    blit(picture, x * cw, y * ch, pics->Cross);
+            if (!row[x].isEmpty(marker)) {
+                if (!(row[x] == lastValue)) {
+                    lastValue = row[x];
+                    lastPics = picturesOf(stitch, row[x].key(), stitches);
+                }
+                if (lastPics)
+                    blit(pixels, x * cw, y * ch, lastPics->Cross);
+            }
             if (!haveQuarters)
                 continue;
             for (int j = 0; j < 2; ++j)
@@ -159,7 +184,7 @@ QImage TRealPreviewRenderer::draw(const TStitch& stitch, const TPattern& pattern
                         continue;
                     // Every corner shows the same small stitch.
                     if (const TDicRec* pics = picturesOf(stitch, q.key(), true); pics && !pics->TopLeft.isNull())
-                        blit(picture, x * cw + i * (cw / 2), y * ch + j * (ch / 2), pics->TopLeft);
+                        blit(pixels, x * cw + i * (cw / 2), y * ch + j * (ch / 2), pics->TopLeft);
                 }
         }
     }
@@ -188,6 +213,7 @@ QImage TRealPreviewRenderer::draw(const TStitch& stitch, const TPattern& pattern
         // Segments outside the picture are skipped: their pictures could be any size.
         const int64_t hx = 2 * int64_t(W) + 2, hy = 2 * int64_t(H) + 2;
         auto inside = [&](const TPoint& q) { return q.x >= -2 && q.y >= -2 && q.x <= hx && q.y <= hy; };
+        const TThreadPieces threadPieces(t, cw, ch);
         auto segment = [&](const TBackStitch& s, TColorKey color) {
             if (!inside(s.FromPoint) || !inside(s.ToPoint))
                 return;
@@ -200,7 +226,7 @@ QImage TRealPreviewRenderer::draw(const TStitch& stitch, const TPattern& pattern
             key.color = color.value();
             auto it = backdic_.find(key);
             if (it == backdic_.end()) {
-                TRotateRec rec = threadImage(t, key.length, key.angle, cw, ch);
+                TRotateRec rec = threadImage(threadPieces, key.length, key.angle);
                 tintImage(rec.image, color);
                 ++threadBuilds_;
                 it = backdic_.emplace(key, std::move(rec)).first;

@@ -40,6 +40,7 @@ public:
     {
         fabric_ = tintedFabric(textures_, Color32ToColor(stitch.BackGroundColor));
         fabricCell_ = scaledTexture(fabric_, cw_, ch_).convertToFormat(QImage::Format_RGB32);
+        threadPieces_ = TThreadPieces(textures_, cw_, ch_);
     }
 
     void drawCells(TPageContext& ctx, const TMyPage& page, QPoint origin) override
@@ -110,7 +111,7 @@ public:
         key.color = tint.value();
         auto it = threads_.find(key);
         if (it == threads_.end()) {
-            TRotateRec rec = threadImage(textures_, key.length, key.angle, cw_, ch_);
+            TRotateRec rec = threadImage(threadPieces_, key.length, key.angle);
             tintImage(rec.image, tint);
             it = threads_.emplace(key, std::move(rec)).first;
         }
@@ -153,6 +154,7 @@ private:
     double gw_, gh_;
     int cw_, ch_;
     QImage fabric_, fabricCell_;
+    TThreadPieces threadPieces_;
     std::unordered_map<TColorKey, TDicRec> dic_;
     std::unordered_map<TBackRec, TRotateRec, TBackRecHash> threads_;
     std::unordered_map<TColorKey, QImage> knots_;

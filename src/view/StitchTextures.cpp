@@ -534,21 +534,28 @@ TRotateRec RotateBitmap(const QImage& bmp, double angle)
     return r;
 }
 
-TRotateRec threadImage(const TStitchTextures& t, double length, double angle, int cw, int ch)
+TThreadPieces::TThreadPieces(const TStitchTextures& t, int cw, int ch)
+    : end(scaledTexture(t.backEnd, cw, ch))
+    , middle(scaledTexture(t.backMiddle, cw, ch))
 {
+}
+
+TRotateRec threadImage(const TThreadPieces& pieces, double length, double angle)
+{
+    const QImage& end = pieces.end;
+    const QImage& middle = pieces.middle;
+    const int cw = end.width(), ch = end.height();
     const int W = int(std::floor(cw * length));
     if (W <= 0 || ch <= 0)
         return {};
-    const QImage end = scaledTexture(t.backEnd, cw, ch);
-    const QImage middle = scaledTexture(t.backMiddle, cw, ch);
     QImage strip(W, ch, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     const int q = std::min(cw / 4, W / 2);
     {
         QPainter p(&strip);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        const int pieces = int(std::lround(length)) + 1;
-        for (int k = 0; k < pieces; ++k)
+        const int count = int(std::lround(length)) + 1;
+        for (int k = 0; k < count; ++k)
             p.drawImage(q + k * cw, 0, middle);
         if (q > 0) {
             p.drawImage(QRect(0, 0, q, ch), end, QRect(0, 0, q, ch));
@@ -557,6 +564,13 @@ TRotateRec threadImage(const TStitchTextures& t, double length, double angle, in
         }
     }
     return RotateBitmap(strip, angle);
+}
+
+TRotateRec threadImage(const TStitchTextures& t, double length, double angle, int cw, int ch)
+{
+    if (cw <= 0 || ch <= 0)
+        return {};
+    return threadImage(TThreadPieces(t, cw, ch), length, angle);
 }
 
 TRotateRec BackStitchImage(const TStitchTextures& t, TPoint a, TPoint b, int cw, int ch)

@@ -98,8 +98,15 @@ TPoint leftEndPoint(TPoint a, TPoint b);
 // its larger side, nearest-neighbour; outside is transparent (magenta for a
 // picture without alpha).
 TRotateRec RotateBitmap(const QImage& bmp, double angle);
-// The untinted picture of a thread of `length` cells at `angle` degrees for
-// cells of cw x ch pixels, premultiplied ARGB.
+// The thread pieces for cells of cw x ch: the end piece and the middle piece.
+struct TThreadPieces {
+    QImage end, middle;
+    TThreadPieces() = default;
+    TThreadPieces(const TStitchTextures& t, int cw, int ch);
+};
+// The untinted picture of a thread of `length` cells at `angle` degrees made
+// of `pieces`, premultiplied ARGB.
+TRotateRec threadImage(const TThreadPieces& pieces, double length, double angle);
 TRotateRec threadImage(const TStitchTextures& t, double length, double angle, int cw, int ch);
 // The untinted picture of the segment a-b (half-cell points).
 TRotateRec BackStitchImage(const TStitchTextures& t, TPoint a, TPoint b, int cw, int ch);
