@@ -93,10 +93,8 @@ TFRealPreview::TFRealPreview(TEditContext& ctx, QWidget* parent)
         if (!Zoom->isSliderDown())
             ZoomChange();
     });
-    connect(Look, &QComboBox::currentIndexChanged, this, [this](int index) {
-        renderer_.setLook(index == int(TStitchLook::Thread) ? TStitchLook::Thread : TStitchLook::Drills);
-        ZoomChange();
-    });
+    // The renderer takes the look when it starts a drawing, never in the middle of one.
+    connect(Look, &QComboBox::currentIndexChanged, this, &TFRealPreview::ZoomChange);
     LZoom->setText(QString::number(zoom()));
     resize(820, 600);
     retranslate();
@@ -164,6 +162,8 @@ void TFRealPreview::DrawBitmap()
             Image->setPicture(QImage());
             break;
         }
+        renderer_.setLook(Look->currentIndex() == int(TStitchLook::Thread) ? TStitchLook::Thread
+                                                                           : TStitchLook::Drills);
         const QImage picture = renderer_.draw(*ctx_.Stitch, ctx_.Pattern, zoom(), ctx_.g.appMode, step);
         if (!picture.isNull())
             Image->setPicture(picture);
