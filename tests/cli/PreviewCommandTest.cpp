@@ -53,7 +53,6 @@ TEST_F(CliUser, PreviewDrawsTheChartAsItLooksStitched)
         int zoom;
     } cases[] = {{{}, 8}, {{QStringLiteral("--zoom"), QStringLiteral("20")}, 20},
                  {{QStringLiteral("--look"), QStringLiteral("thread"), QStringLiteral("--zoom"), QStringLiteral("12")}, 12}};
-    QImage drills8;
     for (const auto& c : cases) {
         const QString png = dir.filePath(QStringLiteral("stripes%1.png").arg(c.zoom));
         const Run r = run(QStringList{QStringLiteral("preview"), chart, QStringLiteral("-o"), png} + c.options);
@@ -66,8 +65,6 @@ TEST_F(CliUser, PreviewDrawsTheChartAsItLooksStitched)
         EXPECT_EQ(pic.copy(1 * z, 0, z, z), stitched) << "one colour, one picture";
         EXPECT_EQ(pic.copy(25 * z, 18 * z, z, z), empty);
         EXPECT_NE(pic.copy(16 * z, 2 * z, z, z), empty) << "the backstitch crosses cell (16, 2)";
-        if (z == 8)
-            drills8 = pic;
     }
     const QString jpg = dir.filePath(QStringLiteral("stripes.jpg"));
     const Run j = run({QStringLiteral("preview"), chart, QStringLiteral("-o"), jpg, QStringLiteral("--look"),
