@@ -536,18 +536,22 @@ TEST_F(PatternPage, RealModeDrawsStitchPicturesOverTheFabric)
     EXPECT_NE(block(0, 0), block(1, 0));
     EXPECT_EQ(block(3, 1), block(3, 2)) << "fabric";
     EXPECT_NE(block(3, 1), block(0, 0));
-    // A drill: shaded, darker and bluer than the fabric, like colour A.
+    // A drill: shaded, and in its lower right (away from the reflection) the
+    // dark blue of colour A.
     const QImage a = block(0, 0);
     std::set<QRgb> shades;
     int64_t red = 0, blue = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
             shades.insert(a.pixel(x, y));
-            red += qRed(a.pixel(x, y));
-            blue += qBlue(a.pixel(x, y));
+            if (x >= 10 && y >= 10 && x < 17 && y < 17) {
+                red += qRed(a.pixel(x, y));
+                blue += qBlue(a.pixel(x, y));
+            }
         }
     EXPECT_GT(shades.size(), 8u);
-    EXPECT_GT(blue, 2 * red);
+    EXPECT_GT(blue, 3 * red);
+    EXPECT_LT(blue, 49 * 120);
     // The plain page has its grid line between cells 0 and 1 of row 1; the real one none.
     const QPoint between = cell(page, 1, 1) + QPoint(0, 10);
     EXPECT_NE(plain.pixel(between), kWhite);
