@@ -17,5 +17,6 @@ extern const TCommandDef kConvertCommand;
 extern const TCommandDef kLegendCommand;
 extern const TCommandDef kPrintCommand;
 extern const TCommandDef kExportCommand;
+extern const TCommandDef kPreviewCommand;
 
 } // namespace tessaro::cli

@@ -113,6 +113,8 @@ bool applyCommonOptions(const TArgs& args, TPreview& pv, double designGrid, cons
         o.GridNumbers = o.RulerEnabled = true;
     if (args.isSet(QStringLiteral("--page-numbers")))
         o.PageNumbers = true;
+    if (args.isSet(QStringLiteral("--real")))
+        o.RealMode = true;
     return true;
 }
 
@@ -282,6 +284,7 @@ std::vector<TOptionDef> pageOptions(std::vector<TOptionDef> own)
         {{"no-colors"}, {}, "no cell colours"},
         {{"grid-numbers"}, {}, "ruler and grid numbers"},
         {{"page-numbers"}, {}, "page numbers"},
+        {{"real"}, {}, "the cells as drills on canvas (\"Print in real mode\")"},
     };
     own.insert(own.end(), shared.begin(), shared.end());
     return own;

@@ -27,6 +27,7 @@ const tessaro::cli::TCommandDef* const kCommands[] = {
     &tessaro::cli::kPaletteCommand,       &tessaro::cli::kPaletteCreateCommand,
     &tessaro::cli::kSymbolSetsCommand,    &tessaro::cli::kSymbolSheetCommand,   &tessaro::cli::kResaveCommand, &tessaro::cli::kConvertCommand,
     &tessaro::cli::kLegendCommand,        &tessaro::cli::kPrintCommand,  &tessaro::cli::kExportCommand,
+    &tessaro::cli::kPreviewCommand,
 };
 
 void usage(QTextStream& s)

@@ -9,6 +9,7 @@
 #include "print/LegibleSymbols.h"
 #include "print/PageDrawing.h"
 #include "print/PatternPage.h"
+#include "print/RealisticPrint.h"
 #include "print/StitchList.h"
 
 namespace tessaro {
@@ -48,6 +49,9 @@ public:
             stitchList_ = CreateStitchList(stitch_, pattern_.FinalBitmap, preview_.options().KeysWithNames);
         if (preview_.options().LegibleSymbols)
             useLegibleSymbols();
+        // "Print in real mode": the stitch pictures, made as the run needs them.
+        if (preview_.options().RealMode)
+            realistic_ = makeRealisticStitches(preview_, stitch_);
     }
 
     void drawTitlePage(QPainter&) override
@@ -61,7 +65,7 @@ public:
             if (page.keysOnly) {
                 DrawLegendPage(*ctx_, *legend_, key, page);
             } else {
-                DrawPatternPage(*ctx_, page);
+                DrawPatternPage(*ctx_, page, realistic_.get());
                 DrawPageKey(*ctx_, *legend_, key, page);
             }
         });
@@ -120,6 +124,7 @@ private:
     std::unique_ptr<TPageContext> ctx_;
     std::unique_ptr<TLegend> legend_;
     TStitchList stitchList_;
+    std::unique_ptr<TRealisticStitches> realistic_;
 };
 
 } // namespace

@@ -8,10 +8,9 @@
 namespace tessaro {
 
 // Pictures of the realistic mode ("Print in real mode"): every cell, quarter,
-// backstitch and knot as a picture of real thread on fabric, built once per run.
-// The stitch textures they are made of are not in the program yet, so no run
-// makes one and pages in realistic mode are drawn in the plain look; a run that
-// has them passes them to DrawPatternPage.
+// backstitch and knot as a picture of a drill or of thread on fabric, built once
+// per run (makeRealisticStitches, print/RealisticPrint.h). A run in realistic
+// mode passes them to DrawPatternPage; without them the page is drawn plain.
 class TRealisticStitches {
 public:
     virtual ~TRealisticStitches() = default;

@@ -2,6 +2,7 @@
 #include "core/SymbolDrawing.h"
 #include "edit/Editor.h"
 #include "print/PatternPage.h"
+#include "print/RealisticPrint.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <memory>
+#include <set>
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -544,4 +547,48 @@ TEST_F(PatternPage, OverlapShadesTheRepeatedCellsOnly)
             EXPECT_EQ(qRed(repeatedEmpty), qBlue(repeatedEmpty));
         }
     }
+}
+
+// "Print in real mode": each stitched cell is the drill picture of its colour
+// over the fabric, the same for every cell of the colour; empty cells show the
+// fabric alone; no grid. The pictures serve the run's cell size.
+TEST_F(PatternPage, RealModeDrawsStitchPicturesOverTheFabric)
+{
+    pv.options().RealMode = true;
+    const TMyPage page = firstPage();
+    ASSERT_EQ(pv.gridWidthPx, 20);
+    const QImage plain = draw(page);
+    std::unique_ptr<TRealisticStitches> real = makeRealisticStitches(pv, *f.ws->Stitch);
+    QImage img(pv.pagewidthReal, pv.pageheightReal, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        TPageContext ctx(p, pv, *f.ws->Stitch, f.ws->Pattern);
+        DrawPatternPage(ctx, page, real.get());
+    }
+    auto block = [&](int c, int r) { return img.copy(QRect(cell(page, c, r), QSize(20, 20))); };
+    EXPECT_EQ(block(0, 0), block(2, 0)) << "one colour, one picture";
+    EXPECT_NE(block(0, 0), block(1, 0));
+    EXPECT_EQ(block(3, 1), block(3, 2)) << "fabric";
+    EXPECT_NE(block(3, 1), block(0, 0));
+    // A drill: shaded, and in its lower right (away from the reflection) the
+    // dark blue of colour A.
+    const QImage a = block(0, 0);
+    std::set<QRgb> shades;
+    int64_t red = 0, blue = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            shades.insert(a.pixel(x, y));
+            if (x >= 10 && y >= 10 && x < 17 && y < 17) {
+                red += qRed(a.pixel(x, y));
+                blue += qBlue(a.pixel(x, y));
+            }
+        }
+    EXPECT_GT(shades.size(), 8u);
+    EXPECT_GT(blue, 3 * red);
+    EXPECT_LT(blue, 49 * 120);
+    // The plain page has its grid line between cells 0 and 1 of row 1; the real one none.
+    const QPoint between = cell(page, 1, 1) + QPoint(0, 10);
+    EXPECT_NE(plain.pixel(between), kWhite);
+    EXPECT_EQ(img.pixel(between), block(3, 2).pixel(0, 10)) << "fabric there";
 }

@@ -169,25 +169,32 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
     EXPECT_TRUE(window->modeButton(modFill)->isEnabled());
     ws.g.appMode = amStitches;
 
-    // A command whose work is not built yet stays off through every reset.
+    // A command whose work is not built yet stays off through every reset;
+    // "Real preview" has its window and is on with the chart, tool-bar button too.
     window->UpdateGUI();
-    EXPECT_FALSE(enabled("Real preview"));
+    EXPECT_FALSE(enabled("Add to library"));
+    EXPECT_TRUE(enabled("Real preview"));
+    int buttons = 0;
     for (QToolButton* b : window->findChildren<QToolButton*>()) {
         if (b->defaultAction() == window->command(QStringLiteral("Real preview"))) {
-            EXPECT_FALSE(b->isEnabled());
+            EXPECT_TRUE(b->isEnabled());
+            EXPECT_TRUE(b->isVisible());
+            ++buttons;
         }
     }
+    EXPECT_EQ(buttons, 1);
 }
 
 // The cross-stitch commands stay hidden, also after a change of language,
-// and the drawing button's hint is translated.
+// and the drawing button's hint is translated. "Real preview" shows: it draws
+// the chart as the finished drill picture.
 TEST_F(MainWindowCommands, ProductProfileSurvivesALanguageChange)
 {
     auto hidden = [this] {
         for (TMode m : {modQDraw, modBackStitch, modOutline, modFrenchKnot, modRhode})
             if (window->modeButton(m)->isVisible())
                 return false;
-        return !window->command(QStringLiteral("Real preview"))->isVisible()
+        return window->command(QStringLiteral("Real preview"))->isVisible()
             && !window->command(QStringLiteral("Rhodes editor ..."))->isVisible();
     };
     EXPECT_TRUE(hidden());

@@ -279,11 +279,11 @@ void TFMain::ChangeProjectToMerivan()
     refreshCaption();
     toolsMenu_->modeButton(modDraw)->setToolTip(tessaro::tr("Draw Pixel"));
     // This product draws cells only: the cross-stitch commands stay hidden
-    // (charts that hold such stitches still show and keep them).
+    // (charts that hold such stitches still show and keep them). "Real
+    // preview" stays: it shows the chart as the finished drill picture.
     const TToolsMenu& t = *toolsMenu_;
-    for (QAction* a :
-         {viewMenu_->MenuRealPreview, t.Rhodeseditor1, t.modeButton(modRhode), t.modeButton(modQDraw),
-          t.modeButton(modFrenchKnot), t.modeButton(modBackStitch), t.modeButton(modOutline), t.ButtonBackStitch})
+    for (QAction* a : {t.Rhodeseditor1, t.modeButton(modRhode), t.modeButton(modQDraw), t.modeButton(modFrenchKnot),
+                       t.modeButton(modBackStitch), t.modeButton(modOutline), t.ButtonBackStitch})
         a->setVisible(false);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Translation.h"
 #include "core/ViewPanels.h"
 #include "extras/ui/GhostWindow.h"
+#include "extras/ui/RealPreviewWindow.h"
 #include "session/Workspace.h"
 #include "view/ui/ChartView.h"
 #include "view/ui/OverviewPanel.h"
@@ -38,6 +39,7 @@ TViewMenu::TViewMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
 {
     MenuWizzard = addCommand(TR_NOOP("Wizzard ..."));
     MenuRealPreview = addCommand(TR_NOOP("Real preview"), TIcon::RealPreview);
+    connect(MenuRealPreview, &QAction::triggered, this, &TViewMenu::showRealPreview);
     for (int i = 0; i < 4; ++i) {
         viewChoices_[i] = addCommand(kViews[i].text, kViewIcons[i]);
         connect(viewChoices_[i], &QAction::triggered, this,
@@ -59,9 +61,8 @@ TViewMenu::TViewMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
     ShadowToolButton->setEnabled(false);
     connect(ShadowToolButton, &QAction::triggered, this, &TViewMenu::toggleGhostWindow);
 
-    // Their windows come with later parts of the program.
-    for (QAction* later : {MenuWizzard, MenuRealPreview})
-        later->setProperty("later", true);
+    // Its window comes with a later part of the program.
+    MenuWizzard->setProperty("later", true);
 }
 
 void TViewMenu::buildMenu()
@@ -197,11 +198,14 @@ void TViewMenu::retranslate()
         overviewDock_->setWindowTitle(tessaro::tr("Overview"));
     if (ghost_)
         ghost_->retranslate();
+    if (realPreview_)
+        realPreview_->retranslate();
 }
 
 void TViewMenu::resetGUI()
 {
     MenuWizzard->setEnabled(false);
+    MenuRealPreview->setEnabled(false);
     for (QAction* a : viewChoices_)
         a->setEnabled(false);
     ButtonView->setEnabled(false);
@@ -213,6 +217,7 @@ void TViewMenu::resetGUI()
 void TViewMenu::updateGUI()
 {
     MenuWizzard->setEnabled(ws_.g.openedPicture);
+    MenuRealPreview->setEnabled(true);
     for (QAction* a : viewChoices_)
         a->setEnabled(true);
     ButtonView->setEnabled(true);
@@ -242,6 +247,13 @@ void TViewMenu::setghostloaded(bool v)
             ghost_->hide();
     }
     ShadowToolButton->setChecked(ghost_ && ghost_->isVisible());
+}
+
+void TViewMenu::showRealPreview()
+{
+    if (!realPreview_)
+        realPreview_ = new TFRealPreview(ws_, &host_.mainWindow());
+    realPreview_->open();
 }
 
 void TViewMenu::toggleGhostWindow()

@@ -9,6 +9,7 @@ class QToolButton;
 namespace tessaro {
 
 class TFGhost;
+class TFRealPreview;
 
 // View: grid and symbols, rulers, the overview panel, zoom, the ghost picture
 // (shadow), wizard and realistic preview; with their tool-bar buttons.
@@ -46,6 +47,7 @@ private:
     // The user's choice of rulers and overview, into the settings.
     void storePanels();
     void toggleGhostWindow();
+    void showRealPreview();
 
     QAction* viewChoices_[4];
     QToolButton* ButtonView = nullptr;
@@ -54,6 +56,7 @@ private:
     QMenu* zoomMenu_ = nullptr;
     QDockWidget* overviewDock_ = nullptr;
     TFGhost* ghost_ = nullptr; // made when first shown
+    TFRealPreview* realPreview_ = nullptr; // likewise
 };
 
 } // namespace tessaro
