@@ -390,6 +390,7 @@ TEST(LegacyChart, Variants)
         const char* name;
         std::function<void(VrnFixture&)> change;
         std::function<void(TWorkspaceFixture&)> check;
+        bool everyColourHasASymbol = true;
     } cases[] = {
         {"two threads of one colour give one chart colour",
          [](T& f) {
@@ -447,6 +448,37 @@ TEST(LegacyChart, Variants)
              EXPECT_EQ(w.st().ColorPalettes.find(QStringLiteral("Test v1"))->size(), 20u);
              EXPECT_EQ(w.st().Colors.size(), 3u);
          }},
+        {"more colours than symbols: the last ones go without",
+         [](T& f) {
+             QByteArray threads;
+             for (int i = 0; i < 45; ++i)
+                 threads += T::thread({false, 0, 0, uint8_t(i), 0, 0, uint16_t(i)});
+             f.set("COLORS=", T::word(45));
+             f.set("PALETTE=", QByteArray(45 * 4, '\0'));
+             f.set("STICKCOL=", threads);
+             f.set("DATA=", QByteArray("\x00\x27\x28\x29\x2A\x2C", 6));
+         },
+         [](TWorkspaceFixture& w) {
+             EXPECT_EQ(w.st().Colors.at(makeColorKey(39, 0, 0)).charID, 39);
+             for (uint8_t red : {40, 41, 42, 44})
+                 EXPECT_EQ(w.st().Colors.at(makeColorKey(red, 0, 0)).charID, -1);
+             EXPECT_EQ(w.st().usedColors(), 6);
+         },
+         false},
+        {"a thread past index 255 names no cell",
+         [](T& f) {
+             QByteArray threads;
+             for (int i = 0; i < 257; ++i)
+                 threads += T::thread({false, 0, 0, uint8_t(i), uint8_t(i >> 8), 1, 0});
+             f.set("COLORS=", T::word(257));
+             f.set("PALETTE=", QByteArray(257 * 4, '\0'));
+             f.set("STICKCOL=", threads);
+         },
+         [](TWorkspaceFixture& w) {
+             EXPECT_EQ(w.st().Colors.size(), 257u);
+             EXPECT_EQ(w.st().Colors.at(makeColorKey(0, 1, 1)).colorCount, 0);
+             EXPECT_EQ(w.pattern().FinalBitmap.pixel(1, 1), makeColorKey(5, 0, 1));
+         }},
         {"no thread colours: every cell 0",
          [](T& f) {
              f.remove("STICKCOL");
@@ -463,8 +495,25 @@ TEST(LegacyChart, Variants)
         LegacyOpen o(c.change);
         OpenFile(*o.f.ws, o.file);
         c.check(o.f);
-        expectUsageMatchesRecount(*o.f.ws);
+        if (c.everyColourHasASymbol)
+            expectUsageMatchesRecount(*o.f.ws);
     }
+}
+
+// Without the default symbol set installed the file is refused before the
+// open chart is touched.
+TEST(LegacyChart, NeedsTheDefaultSymbolSet)
+{
+    LegacyOpen o;
+    o.f.st().defaultCharacters = QStringLiteral("Nowhere");
+    const TChartSnapshot before = chartSnapshot(*o.f.ws);
+    try {
+        OpenFile(*o.f.ws, o.file);
+        FAIL() << "expected an error";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Nowhere\" not found"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(chartSnapshot(*o.f.ws) == before);
 }
 
 // Save writes the chart in the program's own format beside the older file,
@@ -474,7 +523,7 @@ TEST(LegacyChart, SaveWritesTheProgramsOwnFormat)
     LegacyOpen o;
     OpenFile(*o.f.ws, o.file);
     const QByteArray before = sampleVrn().bytes();
-    o.f.ws->Actions->actionLine({{0, 1}, {0, 1}}, kGreen);
+    o.f.ws->Actions->actionLine({{0, 1}}, kGreen);
     ASSERT_TRUE(MenuSaveClick(*o.f.ws));
     QFile legacy(o.file);
     ASSERT_TRUE(legacy.open(QIODevice::ReadOnly));
