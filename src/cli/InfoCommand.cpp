@@ -9,7 +9,6 @@
 #include "files/VrnFile.h"
 
 #include <QFileInfo>
-
 #include <QTextStream>
 
 namespace tessaro::cli {
