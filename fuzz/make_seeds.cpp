@@ -1,12 +1,15 @@
 // Writes the seed charts of the reader fuzzer into the folder given as argument:
 // a few small complete charts, and copies of one cut off after each block that an
 // older program version may end the file with. With `--pictures` it writes the
-// seeds of the picture fuzzer instead: small pictures in the formats Qt reads.
+// seeds of the picture fuzzer instead: small pictures in the formats Qt reads;
+// with `--vrn` the Varnod 1/2 charts of the tests' fixture writer.
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
 #include "core/UserPrompts.h"
 #include "session/Workspace.h"
 #include "files/TsdFile.h"
+#include "files/VrnFile.h"
+#include "../tests/support/VrnFixture.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -190,13 +193,46 @@ int writePictureSeeds(const QDir& out)
     return ok ? 0 : 1;
 }
 
+// The sample chart of the tests, one that names no font or colour table and
+// ends without an end marker, and one whose sections come in another order
+// around an unknown one. Each must be read.
+int writeVrnSeeds(const QDir& out)
+{
+    using tessaro::test::VrnFixture;
+    VrnFixture sample = tessaro::test::sampleVrn();
+    VrnFixture bare = sample;
+    for (const char* item : {"FONT", "FONT=", "COLORTABEL", "COLORTABEL=", "ENDDATA"})
+        bare.remove(item);
+    VrnFixture reordered;
+    for (const char* item : {"type", "product", "version", "note", "WIDTH", "WIDTH=", "HEIGHT", "HEIGHT=", "COLORS",
+                             "COLORS=", "BACKCOLOR", "BACKCOLOR=", "ENDHEADER", "start", "CHARACTERS", "CHARACTERS=",
+                             "DATA", "DATA=", "STICKCOL", "STICKCOL="})
+        reordered.items.push_back(*sample.find(item));
+    reordered.insertBefore("DATA", "x", VrnFixture::text("THUMB"));
+    reordered.add("END", VrnFixture::text("END"));
+    bool ok = writeSeed(out, QStringLiteral("sample-3x2.vrn"), sample.bytes());
+    ok &= writeSeed(out, QStringLiteral("bare-3x2.vrn"), bare.bytes());
+    ok &= writeSeed(out, QStringLiteral("reordered-3x2.vrn"), reordered.bytes());
+    for (const QString& name : out.entryList({QStringLiteral("*.vrn")}, QDir::Files)) {
+        TVRNFile f;
+        try {
+            ReadVRN(f, out.filePath(name));
+        } catch (const EFileError& e) {
+            std::fprintf(stderr, "%s: %s\n", qUtf8Printable(name), qUtf8Printable(e.message()));
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool pictures = argc == 3 && std::strcmp(argv[1], "--pictures") == 0;
-    if (argc != 2 && !pictures) {
-        std::fprintf(stderr, "usage: %s [--pictures] <output folder>\n", argv[0]);
+    const bool vrn = argc == 3 && std::strcmp(argv[1], "--vrn") == 0;
+    if (argc != 2 && !pictures && !vrn) {
+        std::fprintf(stderr, "usage: %s [--pictures | --vrn] <output folder>\n", argv[0]);
         return 2;
     }
     QDir out(QString::fromLocal8Bit(argv[argc - 1]));
@@ -210,6 +246,8 @@ int main(int argc, char** argv)
         QGuiApplication app(argc, argv);
         return writePictureSeeds(out);
     }
+    if (vrn)
+        return writeVrnSeeds(out);
     QTemporaryDir temp;
     TSettingsStore store(temp.filePath(QStringLiteral("settings.ini")));
     TSilentPrompts prompts;

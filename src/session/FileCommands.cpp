@@ -1,6 +1,7 @@
 #include "FileCommands.h"
 
 #include "files/TsdFile.h"
+#include "files/VrnFile.h"
 #include "session/LoadChart.h"
 #include "files/Picture.h"
 #include "core/Errors.h"
@@ -35,12 +36,15 @@ void OpenFile(TWorkspace& ws, const QString& fileName)
     // the open chart as it is.
     const QFileInfo fi(fileName);
     const QString ext = fi.suffix().toLower();
-    if (ext == QLatin1String("vrn"))
-        throw EFileError(tessaro::tr("\"%1\" is a Varnod 1/2 chart. Charts of that kind cannot be opened yet.")
-                             .arg(fi.fileName()));
-    if (ext != QLatin1String("tsd") && ext != QLatin1String("tsdp"))
+    const bool legacy = ext == QLatin1String("vrn");
+    if (!legacy && ext != QLatin1String("tsd") && ext != QLatin1String("tsdp"))
         throw EFileError(tessaro::tr("\"%1\" is not a design file.").arg(fi.fileName()));
-    const TTsdFile file = ReadChartFile(ws, fileName);
+    TTsdFile file;
+    TVRNFile legacyFile;
+    if (legacy)
+        legacyFile = ReadLegacyChartFile(ws, fileName);
+    else
+        file = ReadChartFile(ws, fileName);
 
     // The folder the open dialog came from becomes the pattern folder.
     const QString folder = fi.absolutePath();
@@ -51,8 +55,13 @@ void OpenFile(TWorkspace& ws, const QString& fileName)
     st->Title = st->DefaultTitle;
     st->comment.clear();
 
+    // Saved under the program's own extension: an older file is never
+    // overwritten in a format it is not.
     st->SetFileName(fi.path() + QLatin1Char('/') + fi.completeBaseName() + ws.g.Extension);
-    LoadTSD(ws, file);
+    if (legacy)
+        LoadVRN(ws, legacyFile);
+    else
+        LoadTSD(ws, file);
     st->SetFileSaved(true);
     st->fileMode = fmOpen;
     st->FileNameAssigned = true;

@@ -4,7 +4,11 @@
 #include "core/ColorUsage.h"
 #include "core/Errors.h"
 #include "core/Translation.h"
+#include "core/Win1252.h"
 #include "files/TsdFile.h"
+#include "files/VrnFile.h"
+
+#include <array>
 
 namespace tessaro {
 
@@ -143,6 +147,93 @@ void LoadTSD(TWorkspace& ws, const TTsdFile& file)
         ws.prompts.showMessage(symbolShortageMessage(st, shortage));
     if (!p.arrColorSymbol.empty())
         st.SetDrawColor(p.arrColorSymbol.front().Color);
+    p.notifyReplaced();
+}
+
+// ====================================================================== legacy
+
+TVRNFile ReadLegacyChartFile(const TWorkspace& ws, const QString& fileName)
+{
+    TVRNFile file;
+    ReadVRN(file, fileName);
+    findSymbolSet(*ws.Stitch, ws.Stitch->defaultCharacters);
+    return file;
+}
+
+void LoadVRN(TWorkspace& ws, const TVRNFile& file)
+{
+    ws.ResetGUI();
+    TStitch& st = *ws.Stitch;
+    const TCharacterInfo& symbolSet = findSymbolSet(st, st.defaultCharacters);
+
+    const TColor32 background = Color32(TColorKey(file.backcolor));
+    TPattern& p = ws.Pattern;
+    // A cell of an index without a thread colour holds 0, which is not empty.
+    const TCellValue unknownCell = TColorKey(0);
+    p.FinalBitmap.setSize(file.imagewidth, file.imageheight, unknownCell);
+    p.QBitmap.setSize(2 * file.imagewidth, 2 * file.imageheight, TCellValue::emptyCell(background));
+    std::array<TCellValue, 256> valueOf;
+    valueOf.fill(unknownCell);
+    for (const auto& [index, pixel] : file.Colors)
+        if (index >= 0 && index < int32_t(valueOf.size()))
+            valueOf[size_t(index)] = TColorKey(uint32_t(pixel.aRgbColor));
+    const size_t n = std::min(file.Pixels.size(), p.FinalBitmap.values().size());
+    TCellValue* dst = p.FinalBitmap.row(0);
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = valueOf[file.Pixels[i]];
+
+    st.BackGroundColor = background;
+    st.setColorsName(file.colortablename);
+    st.Colors.clear();
+    bool first = true;
+    for (const auto& [index, pixel] : file.Colors) {
+        const TColorKey key(uint32_t(pixel.aRgbColor));
+        if (first)
+            st.SetDrawColor(key);
+        first = false;
+        if (st.Colors.contains(key))
+            continue;
+        TColorInfo info;
+        info.matchColor = key;
+        info.orderID = index;
+        // The symbol is the place of the thread's character among the file's
+        // symbols, from 0 (-1 when it is not there; never for 0: texts end there).
+        info.charID = int32_t(file.characters.indexOf(QChar(win1252ToUnicode(pixel.aChar))));
+        st.Colors.add(key, info);
+    }
+    // Each colour keeps a symbol of its own: one whose character the file does
+    // not list, or lists for an earlier colour too, takes the first free one.
+    const int symbolCount = int(symbolSet.characters.size());
+    std::vector<char> held(size_t(symbolCount), 0);
+    std::vector<TColorInfo*> without;
+    for (auto& [key, info] : st.Colors) {
+        (void)key;
+        if (info.charID >= 0 && info.charID < symbolCount && !held[size_t(info.charID)])
+            held[size_t(info.charID)] = 1;
+        else
+            without.push_back(&info);
+    }
+    int next = 0;
+    for (TColorInfo* info : without) {
+        while (next < symbolCount && held[size_t(next)])
+            ++next;
+        info->charID = next < symbolCount ? next : -1;
+        if (next < symbolCount)
+            held[size_t(next)] = 1;
+    }
+    if (!st.ColorPalettes.find(file.colortablename))
+        st.ColorPalettes.add(file.colortablename, st.Colors);
+
+    st.chars = std::make_unique<TCharacters>(symbolSet.characters);
+    st.chars->SetCharsName(symbolSet.Name);
+    // A file that names no font keeps the set's own.
+    const TFontSettings& font = file.FontSettings.FontName.isEmpty() ? symbolSet.FontSettings : file.FontSettings;
+    st.chars->SetFontSettings(font, st.Colors);
+    st.chars->setFontcharset(uint8_t(symbolSet.fontCharset));
+
+    TSymbolShortage shortage;
+    if (CalcColorUsage(st, p, &shortage) > 0)
+        ws.prompts.showMessage(symbolShortageMessage(st, shortage));
     p.notifyReplaced();
 }
 
