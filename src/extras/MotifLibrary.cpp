@@ -49,13 +49,6 @@ QString motifBaseName(const QString& typed)
     return typed.mid(cut + 1);
 }
 
-bool IsValidFileName(const QString& name)
-{
-    if (name.isEmpty())
-        return false;
-    return std::none_of(name.begin(), name.end(), [](QChar c) { return kInvalidMotifNameCharacters.contains(c); });
-}
-
 QString motifFileName(const QString& typed)
 {
     const QString name = motifBaseName(typed);

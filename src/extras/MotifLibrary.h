@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ColorTypes.h"
+#include "core/FileNames.h"
 #include "core/Pattern.h"
 #include "core/Types.h"
 #include "edit/Clipboard.h"
@@ -19,9 +20,6 @@ class TStitch;
 // The motif library: a folder of chart files (".tsd") holding small designs
 // that the library window inserts into the chart as a floating picture.
 
-// The characters a motif's file name may not hold.
-inline const QString kInvalidMotifNameCharacters = QStringLiteral("\"*/:<>?\\|");
-
 // The library folder: the setting "LibraryPath", else "Templates/" in the
 // per-user data folder. Ends with "/".
 QString libraryFolder(const TStitch& stitch);
@@ -29,8 +27,7 @@ QString libraryFolder(const TStitch& stitch);
 // The name as typed without any folder part (everything up to the last "/",
 // "\" or ":").
 QString motifBaseName(const QString& typed);
-// Not empty and none of kInvalidMotifNameCharacters.
-bool IsValidFileName(const QString& name);
+// A motif's name is checked with IsValidFileName (core/FileNames.h).
 // The file name a typed name is saved under: its last component, with ".tsd"
 // added unless it ends so exactly.
 QString motifFileName(const QString& typed);

@@ -174,13 +174,14 @@ TEST(MotifNames, CheckedAndCompleted)
         const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(IsValidFileName(motifBaseName(typed)), c.valid);
-        if (c.file)
+        if (c.file) {
             EXPECT_EQ(motifFileName(typed), QString::fromUtf8(c.file));
+        }
     }
     // Each forbidden character on its own, where no folder part hides it.
-    for (const QChar bad : kInvalidMotifNameCharacters)
+    for (const QChar bad : kInvalidFileNameCharacters)
         EXPECT_FALSE(IsValidFileName(QStringLiteral("a") + bad + QStringLiteral("b"))) << QString(bad).toStdString();
-    EXPECT_EQ(kInvalidMotifNameCharacters.size(), 9);
+    EXPECT_EQ(kInvalidFileNameCharacters.size(), 9);
 }
 
 // Saving never replaces a motif unless asked to.

@@ -27,7 +27,7 @@ struct LibraryWindow : TMainWindowFixture {
     void onDialog(std::function<void(D*)> act)
     {
         QTimer::singleShot(0, [this, act] {
-            auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+            auto* dialog = window->findChild<D*>();
             ASSERT_NE(dialog, nullptr);
             act(dialog);
             if (dialog->isVisible()) // a failed check leaves it open
