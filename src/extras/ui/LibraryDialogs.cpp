@@ -52,11 +52,11 @@ QGroupBox* group(const QString& title, QWidget* content, QWidget* parent)
     return box;
 }
 
-QPushButton* helpButton(QDialogButtonBox* buttons, QDialog* dialog, const QString& folder, const THelpTopic& topic)
+QPushButton* helpButton(QDialogButtonBox* buttons, QDialog* dialog, const TStitch& stitch, const THelpTopic& topic)
 {
     QPushButton* help = buttons->addButton(tessaro::tr("Help"), QDialogButtonBox::HelpRole);
     QObject::connect(help, &QPushButton::clicked, dialog,
-                     [dialog, folder, topic] { openHelpTopic(dialog, folder, topic); });
+                     [dialog, &stitch, topic] { openHelpTopic(dialog, stitch.HelpFile, topic); });
     return help;
 }
 
@@ -160,7 +160,7 @@ TFLibrary::TFLibrary(const TStitch& chart, QWidget* parent)
     BLoad = buttons->addButton(tessaro::tr("Load"), QDialogButtonBox::AcceptRole);
     BLoad->setEnabled(false);
     buttons->addButton(tessaro::tr("Close"), QDialogButtonBox::RejectRole);
-    helpButton(buttons, this, chart.HelpFile, kHelpLibrary);
+    helpButton(buttons, this, chart, kHelpLibrary);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -232,7 +232,7 @@ TFLibraryAdd::TFLibraryAdd(TStitch& stitch, const TPattern& pattern, const TCell
     BSave = buttons->addButton(tessaro::tr("Save"), QDialogButtonBox::ActionRole);
     BSave->setDefault(true);
     buttons->addButton(tessaro::tr("Close"), QDialogButtonBox::RejectRole);
-    helpButton(buttons, this, stitch.HelpFile, kHelpLibraryAdd);
+    helpButton(buttons, this, stitch, kHelpLibraryAdd);
     connect(BSave, &QPushButton::clicked, this, &TFLibraryAdd::save);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
