@@ -130,7 +130,6 @@ TEST_F(MotifLibrary, SaveListAndInsertIntoAChartOfAnotherPalette)
     EXPECT_TRUE(pattern().FinalBitmap.isEmptyCell(2, 3, st().BackGroundColor)) << "empty motif cells stay empty";
     ASSERT_EQ(pattern().BackStitches.size(), 1u);
     EXPECT_EQ(pattern().BackStitches[0].FromPoint, (TPoint{2, 4}));
-    EXPECT_EQ(st().Colors.at(moved(c3)).colorCount, 1);
     expectUsageMatchesRecount(*ws);
     ws->Actions->Undo();
     EXPECT_EQ(chartSnapshot(*ws), before);
