@@ -15,16 +15,6 @@ QString changeExtension(const QString& name, const QString& extension)
 
 } // namespace
 
-bool IsValidFileName(const QString& name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name)
-        if (QStringLiteral("\"*/:<>?\\|").contains(c))
-            return false;
-    return true;
-}
-
 QString imageTypeText(int imageType)
 {
     switch (imageType) {

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/FileNames.h" // IsValidFileName
+
 #include <QString>
 
 namespace tessaro {
 
 // Image types of exported pages, as the export sets store them.
 enum TExportImageType { eitJpeg = 0, eitBmp = 1, eitPng = 2 };
-
-// False for an empty name or one holding any of  " * / : < > ? \ |
-bool IsValidFileName(const QString& name);
 
 // The name of exported picture `index` (from 0) of `count`: the number index + 1,
 // padded with "0" to the digits of `count` and preceded by "_design_" when only the

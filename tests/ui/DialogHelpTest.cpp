@@ -1,6 +1,7 @@
 #include "colours/ui/CMYKDialog.h"
 #include "convert/ui/ConversionWizard.h"
 #include "core/Stitch.h"
+#include "extras/ui/LibraryDialogs.h"
 #include "print/ui/PrintOptionsDialog.h"
 #include "session/Workspace.h"
 #include "session/ui/NewImageDialog.h"
@@ -69,6 +70,12 @@ const THelpCase kCases[] = {
          return new TFWizzard(*ws.Stitch, picture);
      },
      "picture-to-chart.html", nullptr},
+    {"Library", [](TWorkspace& ws) -> QDialog* { return new TFLibrary(*ws.Stitch); }, "selection.html", "library"},
+    {"Add to Library",
+     [](TWorkspace& ws) -> QDialog* {
+         return new TFLibraryAdd(*ws.Stitch, ws.Pattern, TCellRect{0, 0, 5, 5}, ws.prompts);
+     },
+     "selection.html", "add-to-library"},
 };
 
 // The dialog's "Help" button.

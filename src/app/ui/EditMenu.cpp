@@ -4,6 +4,8 @@
 #include "edit/Actions.h"
 #include "edit/Selection.h"
 #include "edit/ToolController.h"
+#include "extras/MotifLibrary.h"
+#include "extras/ui/LibraryDialogs.h"
 #include "session/Workspace.h"
 #include "view/ui/ChartView.h"
 
@@ -30,9 +32,7 @@ TEditMenu::TEditMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
     MenuMerge = addCommand(TR_NOOP("Merge"), TIcon::Merge, QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(MenuMerge, &QAction::triggered, this, [this] { guarded([this] { ws_.Selection.merge(); }); });
     MenuAddToLibrary = addCommand(TR_NOOP("Add to library"));
-
-    // Its window comes with a later part of the program.
-    MenuAddToLibrary->setProperty("later", true);
+    connect(MenuAddToLibrary, &QAction::triggered, this, &TEditMenu::addToLibrary);
 }
 
 void TEditMenu::buildMenu()
@@ -65,5 +65,14 @@ void TEditMenu::updateGUI()
 }
 
 void TEditMenu::paste() { pasteClipboard(); }
+
+void TEditMenu::addToLibrary()
+{
+    // The frame's cells (a floating picture is not part of the chart yet), or
+    // the whole chart.
+    TFLibraryAdd dialog(*ws_.Stitch, ws_.Pattern, libraryArea(ws_.Selection, ws_.Pattern), ws_.prompts,
+                        &host_.mainWindow());
+    dialog.exec();
+}
 
 } // namespace tessaro

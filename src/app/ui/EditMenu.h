@@ -20,6 +20,7 @@ public:
 
 private:
     void paste();
+    void addToLibrary();
 };
 
 } // namespace tessaro

@@ -19,7 +19,9 @@
 #include "edit/Transformations.h"
 #include "edit/ui/InsertDialog.h"
 #include "extras/ui/RhodesEditor.h"
+#include "extras/ui/LibraryDialogs.h"
 #include "extras/ui/TextDialog.h"
+#include "extras/MotifLibrary.h"
 #include "files/CharacterFile.h"
 #include "session/ExportLegend.h"
 #include "session/Workspace.h"
@@ -81,6 +83,7 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     : TMenuCommands(ws, commands, host)
 {
     Library1 = addCommand(TR_NOOP("Library ..."), TIcon::Library);
+    connect(Library1, &QAction::triggered, this, &TToolsMenu::library);
     Characterseditor1 = addCommand(TR_NOOP("Characters editor ..."));
     connect(Characterseditor1, &QAction::triggered, this, &TToolsMenu::charactersEditor);
     MenuChangecharacter = addCommand(TR_NOOP("Change character ..."));
@@ -101,11 +104,6 @@ TToolsMenu::TToolsMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& ho
     connect(Options1, &QAction::triggered, this, &TToolsMenu::options);
     ExportLegend1 = addCommand(TR_NOOP("Export Legend..."));
     connect(ExportLegend1, &QAction::triggered, this, [this] { guarded([this] { ToCsv(ws_); }); });
-
-    // Commands whose windows come with later parts of the program stay off.
-    for (QAction* later :
-         {Library1})
-        later->setProperty("later", true);
 
     // --- tools ------------------------------------------------------------------
     auto* modes = new QActionGroup(this);
@@ -449,6 +447,20 @@ void TToolsMenu::textClick()
         guarded([&] { actionChangeDimensions(ws_, std::max(cells.width(), w), std::max(cells.height(), h)); });
     // The text floats like a pasted picture until it is merged.
     ws_.Selection.setClipboard(TClipboard::fromCells(cells, empty));
+    pasteClipboard();
+}
+
+void TToolsMenu::library()
+{
+    TFLibrary dialog(*ws_.Stitch, &host_.mainWindow());
+    if (dialog.exec() != QDialog::Accepted || !dialog.motif())
+        return;
+    // The motif floats like a pasted picture on a fresh frame at the view's
+    // top-left cell until it is merged.
+    const TClipboard motif = motifClipboard(*dialog.motif(), *ws_.Stitch, dialog.needsConversion());
+    tools().setGeometry(view().geometry());
+    tools().SetMode(modCursor);
+    ws_.Selection.setClipboard(motif);
     pasteClipboard();
 }
 

@@ -62,6 +62,7 @@ private:
     void cmykColors();
     void cleanUpConfetti();
     void textClick();
+    void library();
     void rhodesEditor();
     void changeCharacter();
     void charactersEditor();

@@ -20,6 +20,8 @@ inline constexpr THelpTopic kHelpPrintColours{"colours-and-symbols.html", "print
 inline constexpr THelpTopic kHelpConversion{"picture-to-chart.html"};
 inline constexpr THelpTopic kHelpPrinting{"printing.html"};
 inline constexpr THelpTopic kHelpText{"drawing-tools.html", "text"};
+inline constexpr THelpTopic kHelpLibrary{"selection.html", "library"};
+inline constexpr THelpTopic kHelpLibraryAdd{"selection.html", "add-to-library"};
 
 // The address of a topic in a help folder (a local file, with the section as
 // its fragment); empty when there is no help folder.
