@@ -18,5 +18,7 @@ int runResave(const QStringList& args, QTextStream& out, QTextStream& err);
 int runLegend(const QStringList& args, QTextStream& out, QTextStream& err);
 int runPrint(const QStringList& args, QTextStream& out, QTextStream& err);
 int runExport(const QStringList& args, QTextStream& out, QTextStream& err);
+int runExportOxs(const QStringList& args, QTextStream& out, QTextStream& err);
+int runImportOxs(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace tessaro::cli

@@ -45,7 +45,9 @@ void usage(QTextStream& err)
            "  print CHART -o OUT.pdf [OPTIONS]\n"
            "                               print the chart's pages into a PDF file (print --help)\n"
            "  export CHART -o FOLDER [OPTIONS]\n"
-           "                               export the chart's pages as pictures (export --help)\n";
+           "                               export the chart's pages as pictures (export --help)\n"
+           "  export-oxs CHART OUT.oxs     write the chart as an Open Cross-Stitch (OXS) file\n"
+           "  import-oxs IN.oxs OUT.tsdp   make a chart file of an Open Cross-Stitch (OXS) file\n";
 }
 
 } // namespace
@@ -76,6 +78,7 @@ int main(int argc, char** argv)
         {"convert", tessaro::cli::runConvert},   {"legend", tessaro::cli::runLegend},
         {"print", tessaro::cli::runPrint},       {"export", tessaro::cli::runExport},
         {"palette-create", tessaro::cli::runPaletteCreate},
+        {"export-oxs", tessaro::cli::runExportOxs},      {"import-oxs", tessaro::cli::runImportOxs},
     };
     for (const auto& [name, run] : commands)
         if (command == QLatin1String(name))
