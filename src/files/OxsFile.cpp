@@ -361,7 +361,8 @@ void TOxsReader::finish(TOxsChart& chart)
             else if (a == b)
                 ++zeroLength;
             else
-                chart.backStitches.push_back(TBackStitch{a, b, chart.threads[size_t(t1)].color, t1});
+                chart.backStitches.push_back(
+                    TBackStitch{a, b, chart.threads[size_t(t1)].color, int32_t(chart.backStitches.size())});
             break;
         }
         default: {
@@ -369,7 +370,7 @@ void TOxsReader::finish(TOxsChart& chart)
             if (t1 < 0)
                 ++inCloth;
             else
-                chart.knots.push_back(TFrenchKnot{c, chart.threads[size_t(t1)].color, t1});
+                chart.knots.push_back(TFrenchKnot{c, chart.threads[size_t(t1)].color, int32_t(chart.knots.size())});
             break;
         }
         }

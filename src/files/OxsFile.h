@@ -43,7 +43,7 @@ struct TOxsChart {
     std::vector<TOxsThread> threads;
     std::vector<int16_t> cells;    // W x H, row by row: thread position or -1
     std::vector<int16_t> quarters; // 2W x 2H: thread position or -1
-    // Points on the half-cell lattice; Index is the thread position, Color its colour.
+    // Points on the half-cell lattice, in the thread's colour; Index is the position in the list.
     std::vector<TBackStitch> backStitches;
     std::vector<TFrenchKnot> knots;
     // What the file holds that the chart cannot take, or that was changed on the way.
