@@ -221,7 +221,9 @@ TOxsChart TOxsReader::read()
         if (chartClosed)
             continue;
         const qint64 line = xml_.lineNumber();
-        if (parent == QLatin1String("chart")) {
+        if (path.size() > 3)
+            continue; // inside an item: nothing the chart reads
+        if (path.size() == 2) { // a section of the chart
             if (name == QLatin1String("properties"))
                 readProperties();
             else if (name == QLatin1String("commentboxes"))
@@ -394,6 +396,20 @@ void TOxsReader::finish(TOxsChart& chart)
 
 QString hexOf(TColorKey c) { return colorKeyToHex(c).mid(1); }
 
+// A lattice coordinate in cell units: whole or a half.
+QString cellUnits(int32_t lattice)
+{
+    return lattice % 2 == 0 ? QString::number(lattice / 2) : QString::number(lattice / 2.0, 'f', 1);
+}
+
+// Text without the control characters XML 1.0 cannot hold.
+QString xmlText(const QString& s)
+{
+    QString out = s;
+    out.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n'); });
+    return out;
+}
+
 } // namespace
 
 TOxsChart readOXSFromBytes(const QByteArray& bytes, const QString& fileName)
@@ -474,13 +490,13 @@ TOxsExport buildOXS(const TStitch& stitch, const TPattern& pattern)
     x.writeAttribute(QStringLiteral("software"), QLatin1String(kOxsSoftware));
     x.writeAttribute(QStringLiteral("chartwidth"), QString::number(w));
     x.writeAttribute(QStringLiteral("chartheight"), QString::number(h));
-    x.writeAttribute(QStringLiteral("charttitle"), stitch.Title);
-    x.writeAttribute(QStringLiteral("instructions"), stitch.comment.join(QLatin1Char('\n')));
+    x.writeAttribute(QStringLiteral("charttitle"), xmlText(stitch.Title));
+    x.writeAttribute(QStringLiteral("instructions"), xmlText(stitch.comment.join(QLatin1Char('\n'))));
     if (stitch.designGrid > 0)
         x.writeAttribute(QStringLiteral("stitchesperinch"), QString::number(25.4 / stitch.designGrid, 'g', 10));
     x.writeAttribute(QStringLiteral("palettecount"), QString::number(palette.size()));
     if (stitch.chars)
-        x.writeAttribute(QLatin1String(kOxsSymbolSetAttribute), stitch.chars->CharsName());
+        x.writeAttribute(QLatin1String(kOxsSymbolSetAttribute), xmlText(stitch.chars->CharsName()));
     x.writeEndElement();
 
     // The number is the palette's name and the colour's number, as "brand number".
@@ -497,11 +513,11 @@ TOxsExport buildOXS(const TStitch& stitch, const TPattern& pattern)
         x.writeAttribute(QStringLiteral("index"), QString::number(i + 1));
         const QString id = info ? info->colorID.trimmed() : QString();
         x.writeAttribute(QStringLiteral("number"),
-                         id.isEmpty() ? QString() : stitch.colorsname() + QLatin1String("    ") + id);
-        x.writeAttribute(QStringLiteral("name"), info ? info->colorName : QString());
+                         xmlText(id.isEmpty() ? QString() : stitch.colorsname() + QLatin1String("    ") + id));
+        x.writeAttribute(QStringLiteral("name"), xmlText(info ? info->colorName : QString()));
         x.writeAttribute(QStringLiteral("color"), hexOf(palette[i]));
         if (info && stitch.chars && info->charID >= 0 && info->charID < stitch.chars->count())
-            x.writeAttribute(QStringLiteral("symbol"), QString(stitch.chars->characters()[info->charID]));
+            x.writeAttribute(QStringLiteral("symbol"), xmlText(QString(stitch.chars->characters()[info->charID])));
         x.writeEndElement();
     }
     x.writeEndElement();
@@ -544,18 +560,27 @@ TOxsExport buildOXS(const TStitch& stitch, const TPattern& pattern)
         }
     x.writeEndElement();
 
+    // OXS readers take points on the chart only (Rhodes stitches may reach past its
+    // edge) and lines of some length.
+    int unwritten = 0;
+    auto onChart = [&](TPoint p) { return p.x >= 0 && p.y >= 0 && p.x <= 2 * w && p.y <= 2 * h; };
     x.writeStartElement(QStringLiteral("backstitches"));
     int sequence = 0;
     auto writeLine = [&](const TBackStitch& b, TColorKey color) {
+        if (!onChart(b.FromPoint) || !onChart(b.ToPoint) || b.FromPoint == b.ToPoint) {
+            ++unwritten;
+            return false;
+        }
         x.writeStartElement(QStringLiteral("backstitch"));
-        x.writeAttribute(QStringLiteral("x1"), QString::number(b.FromPoint.x / 2.0));
-        x.writeAttribute(QStringLiteral("y1"), QString::number(b.FromPoint.y / 2.0));
-        x.writeAttribute(QStringLiteral("x2"), QString::number(b.ToPoint.x / 2.0));
-        x.writeAttribute(QStringLiteral("y2"), QString::number(b.ToPoint.y / 2.0));
+        x.writeAttribute(QStringLiteral("x1"), cellUnits(b.FromPoint.x));
+        x.writeAttribute(QStringLiteral("y1"), cellUnits(b.FromPoint.y));
+        x.writeAttribute(QStringLiteral("x2"), cellUnits(b.ToPoint.x));
+        x.writeAttribute(QStringLiteral("y2"), cellUnits(b.ToPoint.y));
         x.writeAttribute(QStringLiteral("palindex"), QString::number(indexOf.value(color.value())));
         x.writeAttribute(QStringLiteral("objecttype"), QStringLiteral("backstitch"));
         x.writeAttribute(QStringLiteral("sequence"), QString::number(sequence++));
         x.writeEndElement();
+        return true;
     };
     for (const TBackStitch& b : pattern.BackStitches)
         writeLine(b, b.Color);
@@ -563,16 +588,19 @@ TOxsExport buildOXS(const TStitch& stitch, const TPattern& pattern)
     int rhodesLines = 0;
     for (const TRhode& r : pattern.Rhodes)
         for (const TBackStitch& b : r.stitches) {
-            writeLine(b, r.color);
-            ++rhodesLines;
+            rhodesLines += writeLine(b, r.color);
         }
     x.writeEndElement();
 
     x.writeStartElement(QStringLiteral("ornaments_inc_knots_and_beads"));
     for (const TFrenchKnot& k : pattern.frenchKnotes) {
+        if (!onChart(k.Center)) {
+            ++unwritten;
+            continue;
+        }
         x.writeStartElement(QStringLiteral("object"));
-        x.writeAttribute(QStringLiteral("x1"), QString::number(k.Center.x / 2.0));
-        x.writeAttribute(QStringLiteral("y1"), QString::number(k.Center.y / 2.0));
+        x.writeAttribute(QStringLiteral("x1"), cellUnits(k.Center.x));
+        x.writeAttribute(QStringLiteral("y1"), cellUnits(k.Center.y));
         x.writeAttribute(QStringLiteral("palindex"), QString::number(indexOf.value(k.Color.value())));
         x.writeAttribute(QStringLiteral("objecttype"), QStringLiteral("knot"));
         x.writeEndElement();
@@ -593,6 +621,8 @@ TOxsExport buildOXS(const TStitch& stitch, const TPattern& pattern)
     const int unused = int(stitch.Colors.size()) - (int(palette.size()) - outsideTable);
     if (unused > 0 && !stitch.paletteFiles.contains(stitch.colorsname()))
         warn << tessaro::tr("%1 unused colours of the chart's colour list were not written.").arg(unused);
+    if (unwritten > 0)
+        warn << tessaro::tr("%1 backstitches or knots lie past the chart's edge or have no length; they were not written.").arg(unwritten);
     if (!pattern.GhostBitmap().isNull())
         warn << tessaro::tr("OXS holds no pictures: the ghost picture was not written.");
     return result;

@@ -269,6 +269,7 @@ TEST(OxsFile, NamesWhatItCannotHold)
     r.stitches = {TBackStitch{{0, 0}, {2, 2}, a, 0}, TBackStitch{{2, 0}, {0, 2}, a, 1}};
     p.Rhodes.push_back(r);
     p.frenchKnotes.push_back(TFrenchKnot{{4, 4}, outside, 0});
+    p.frenchKnotes.push_back(TFrenchKnot{{9, 4}, a, 1}); // past the edge
     p.setGhostBitmap(QImage(4, 4, QImage::Format_RGB32));
     CalcColorUsage(st, p);
 
@@ -277,6 +278,7 @@ TEST(OxsFile, NamesWhatItCannotHold)
     EXPECT_TRUE(w.contains(QStringLiteral("1 Rhodes stitches were written as their 2 backstitches"))) << w.toStdString();
     EXPECT_TRUE(w.contains(QStringLiteral("1 stitch colours are not in the chart's colour list"))) << w.toStdString();
     EXPECT_TRUE(w.contains(QStringLiteral("ghost picture"))) << w.toStdString();
+    EXPECT_TRUE(w.contains(QStringLiteral("1 backstitches or knots lie past the chart's edge"))) << w.toStdString();
     // "Test v1" is no installed palette here: its unused colours are named too.
     EXPECT_TRUE(w.contains(QStringLiteral("19 unused colours"))) << w.toStdString();
 
