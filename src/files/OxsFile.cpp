@@ -72,6 +72,7 @@ private:
     QXmlStreamReader xml_;
 
     std::optional<int> width_, height_;
+    qint64 propertiesLine_ = 1;
     double spi_ = 0;
     QString title_, author_, copyright_, instructions_, software_, symbolSet_;
     int paletteItems_ = 0;
@@ -132,6 +133,7 @@ TColorKey TOxsReader::color(const char* name, TColorKey missing, bool& wasMissin
 
 void TOxsReader::readProperties()
 {
+    propertiesLine_ = xml_.lineNumber();
     width_ = optionalInteger("chartwidth");
     height_ = optionalInteger("chartheight");
     if (const std::optional<int> count = optionalInteger("palettecount")) {
@@ -191,6 +193,8 @@ void TOxsReader::readPaletteItem()
 
 TOxsChart TOxsReader::read()
 {
+    if (bytes_.trimmed().isEmpty())
+        refuse(fileName_, 1, tessaro::tr("the file is empty."));
     bool sawChart = false, chartClosed = false;
     QStringList path; // names of the open elements
     while (!xml_.atEnd()) {
@@ -266,9 +270,6 @@ TOxsChart TOxsReader::read()
         }
     }
     if (xml_.hasError()) {
-        if (!sawChart && xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && xml_.lineNumber() <= 1
-            && bytes_.trimmed().isEmpty())
-            refuse(fileName_, 1, tessaro::tr("the file is empty."));
         fail(tessaro::tr("the file is not well-formed XML: %1").arg(xml_.errorString()));
     }
     if (!sawChart)
@@ -281,12 +282,11 @@ TOxsChart TOxsReader::read()
 void TOxsReader::finish(TOxsChart& chart)
 {
     const int w = width_.value_or(100), h = height_.value_or(100);
-    const qint64 lastLine = xml_.lineNumber();
     if (w < 1 || h < 1 || w > kMaxChartSide || h > kMaxChartSide)
-        refuse(fileName_, lastLine,
+        refuse(fileName_, propertiesLine_,
                tessaro::tr("the chart size %1 x %2 is outside 1 to %3 cells a side.").arg(w).arg(h).arg(kMaxChartSide));
     if (int64_t(w) * h > std::max<int64_t>(kOxsFreeCells, bytes_.size()))
-        refuse(fileName_, lastLine,
+        refuse(fileName_, propertiesLine_,
                tessaro::tr("the chart claims %1 x %2 cells, more than a file of %3 bytes can describe.")
                    .arg(w)
                    .arg(h)

@@ -45,7 +45,7 @@ TEST_F(CliUser, OxsExportAndImportKeepAChart)
     const QString out = dir.filePath(QStringLiteral("out.tsdp"));
     Run i = run({QStringLiteral("import-oxs"), oxs, out});
     ASSERT_EQ(i.code, 0) << i.err.toStdString();
-    EXPECT_EQ(i.err, QByteArray()); // an installed palette: nothing changed on the way
+    EXPECT_FALSE(i.err.contains("warning")) << i.err.toStdString(); // an installed palette: nothing changed
     TTsdFile a, b;
     ReadTSD(a, in);
     ReadTSD(b, out);

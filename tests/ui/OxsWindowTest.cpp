@@ -55,6 +55,7 @@ TEST_F(OxsWindow, ImportShowsTheChart)
 )");
     f.close();
 
+    installed.prompts.messages.clear();
     installed.prompts.openNames << file;
     trigger("Import OXS chart ...");
     ASSERT_EQ(ws.Pattern.width(), 12);
