@@ -189,7 +189,7 @@ TEST(OxsFile, ReadsAFileOfAnotherProgram)
     EXPECT_EQ(st.designGrid, 2.0);
     EXPECT_EQ(fx.pattern().FinalBitmap.pixel(3, 2), TCellValue(makeColorKey(0x10, 0x10, 0x10)));
     EXPECT_TRUE(fx.pattern().FinalBitmap.isEmptyCell(1, 1, st.BackGroundColor));
-    expectUsageMatchesRecount(*fx.ws);
+    EXPECT_EQ(st.usedColors(), 3);
 }
 
 TEST(OxsFile, RefusesDamagedFilesClearly)
