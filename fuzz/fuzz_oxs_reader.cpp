@@ -30,7 +30,7 @@ public:
         return std::nullopt;
     }
     std::optional<QString> chooseOpenFileName(const QString&, const QString&) override { return std::nullopt; }
-    void showMessage(const QString&) override {}
+    void showMessage(const QString&) override { }
 };
 
 // The shipped data installed once per process; every import starts the

@@ -33,8 +33,8 @@ int runExportOxs(const QStringList& args, QTextStream& out, QTextStream& err)
         OpenFile(s.ws, args[0]);
         writeWarnings(err, "export-oxs", ExportOXS(s.ws, args[1]));
         const TPattern& p = s.ws.Pattern;
-        out << "Exported " << args[1] << " (" << p.width() << " x " << p.height() << ", "
-            << s.ws.Stitch->usedColors() << " colours used)\n";
+        out << "Exported " << args[1] << " (" << p.width() << " x " << p.height() << ", " << s.ws.Stitch->usedColors()
+            << " colours used)\n";
     } catch (const ETessaroError& e) {
         err << "tessaro-cli export-oxs: " << e.message() << "\n";
         return 1;

@@ -225,17 +225,18 @@ TOxsChart TOxsReader::read()
         if (chartClosed)
             continue;
         const qint64 line = xml_.lineNumber();
+        // Sections are children of the chart, items children of a section;
+        // nothing deeper is read.
         if (path.size() > 3)
-            continue; // inside an item: nothing the chart reads
-        if (path.size() == 2) { // a section of the chart
+            continue;
+        if (path.size() == 2) {
             if (name == QLatin1String("properties"))
                 readProperties();
             else if (name == QLatin1String("commentboxes"))
                 ; // counted by their items
             else if (name != QLatin1String("format") && name != QLatin1String("palette")
                      && name != QLatin1String("fullstitches") && name != QLatin1String("partstitches")
-                     && name != QLatin1String("backstitches")
-                     && name != QLatin1String("ornaments_inc_knots_and_beads"))
+                     && name != QLatin1String("backstitches") && name != QLatin1String("ornaments_inc_knots_and_beads"))
                 ++skipped_[tessaro::tr("the section \"%1\"").arg(name)];
         } else if (parent == QLatin1String("palette") && name == QLatin1String("palette_item")) {
             readPaletteItem();
@@ -243,8 +244,13 @@ TOxsChart TOxsReader::read()
             TReadStitch s{0, double(integer("x")), double(integer("y")), 0, 0, integer("palindex"), 0, 0, line};
             stitches_.push_back(s);
         } else if (parent == QLatin1String("partstitches") && name == QLatin1String("partstitch")) {
-            TReadStitch s{1, double(integer("x")), double(integer("y")), 0, 0, integer("palindex1"), 0,
-                          integer("direction"), line};
+            TReadStitch s;
+            s.kind = 1;
+            s.x1 = integer("x");
+            s.y1 = integer("y");
+            s.pal1 = integer("palindex1");
+            s.direction = integer("direction");
+            s.line = line;
             if (s.direction < 1 || s.direction > 4)
                 fail(tessaro::tr("the part stitch direction %1 is none of 1 to 4.").arg(s.direction));
             // The second colour is the other half of a split cell; a Gobelin half stitch has one.
@@ -256,8 +262,8 @@ TOxsChart TOxsReader::read()
                 ++skipped_[tessaro::tr("lines of the kind \"%1\"").arg(type)];
                 continue;
             }
-            stitches_.push_back(
-                TReadStitch{2, number("x1"), number("y1"), number("x2"), number("y2"), integer("palindex"), 0, 0, line});
+            stitches_.push_back(TReadStitch{2, number("x1"), number("y1"), number("x2"), number("y2"),
+                                            integer("palindex"), 0, 0, line});
         } else if (parent == QLatin1String("ornaments_inc_knots_and_beads") && name == QLatin1String("object")) {
             const QString type = text("objecttype").trimmed();
             if (type != QLatin1String("knot")) {
@@ -316,14 +322,16 @@ void TOxsReader::finish(TOxsChart& chart)
     };
     auto inChart = [&](const TReadStitch& s) {
         if (s.x1 < 0 || s.y1 < 0 || s.x1 >= w || s.y1 >= h)
-            refuse(fileName_, s.line,
-                   tessaro::tr("the stitch at %1, %2 lies outside the %3 x %4 chart.").arg(s.x1).arg(s.y1).arg(w).arg(h));
+            refuse(
+                fileName_, s.line,
+                tessaro::tr("the stitch at %1, %2 lies outside the %3 x %4 chart.").arg(s.x1).arg(s.y1).arg(w).arg(h));
     };
     int offGrid = 0, inCloth = 0, zeroLength = 0, gobelin = 0;
     // A point in cell units on the half-cell lattice, within the chart's corners.
     auto latticePoint = [&](double x, double y, qint64 line) {
         if (x < 0 || y < 0 || x > w || y > h)
-            refuse(fileName_, line, tessaro::tr("the point %1, %2 lies outside the %3 x %4 chart.").arg(x).arg(y).arg(w).arg(h));
+            refuse(fileName_, line,
+                   tessaro::tr("the point %1, %2 lies outside the %3 x %4 chart.").arg(x).arg(y).arg(w).arg(h));
         const TPoint p{int32_t(std::lround(2 * x)), int32_t(std::lround(2 * y))};
         if (std::abs(2 * x - p.x) > 1e-6 || std::abs(2 * y - p.y) > 1e-6)
             ++offGrid;
@@ -616,13 +624,16 @@ TOxsExport buildOXS(const TStitch& stitch, const TPattern& pattern)
                     .arg(pattern.Rhodes.size())
                     .arg(rhodesLines);
     if (outsideTable > 0)
-        warn << tessaro::tr("%1 stitch colours are not in the chart's colour list; they were written without number and name.")
+        warn << tessaro::tr(
+                    "%1 stitch colours are not in the chart's colour list; they were written without number and name.")
                     .arg(outsideTable);
     const int unused = int(stitch.Colors.size()) - (int(palette.size()) - outsideTable);
     if (unused > 0 && !stitch.paletteFiles.contains(stitch.colorsname()))
         warn << tessaro::tr("%1 unused colours of the chart's colour list were not written.").arg(unused);
     if (unwritten > 0)
-        warn << tessaro::tr("%1 backstitches or knots lie past the chart's edge or have no length; they were not written.").arg(unwritten);
+        warn << tessaro::tr(
+                    "%1 backstitches or knots lie past the chart's edge or have no length; they were not written.")
+                    .arg(unwritten);
     if (!pattern.GhostBitmap().isNull())
         warn << tessaro::tr("OXS holds no pictures: the ghost picture was not written.");
     return result;

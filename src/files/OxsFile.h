@@ -37,8 +37,8 @@ struct TOxsThread {
 struct TOxsChart {
     int width = 0, height = 0;
     QString title, author, copyright, instructions, software;
-    QString symbolSet;           // the symbol set a chart written by this program names
-    double stitchesPerInch = 0;  // 0 when the file gives none
+    QString symbolSet;          // the symbol set a chart written by this program names
+    double stitchesPerInch = 0; // 0 when the file gives none
     TColorKey cloth{0xFFFFFF};
     std::vector<TOxsThread> threads;
     std::vector<int16_t> cells;    // W x H, row by row: thread position or -1

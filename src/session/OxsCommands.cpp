@@ -72,10 +72,12 @@ TTsdFile oxsChartFile(const TStitch& st, const TOxsChart& oxs, const QString& fi
         const double mm = std::round(254.0 / oxs.stitchesPerInch) / 10.0;
         f.designGrid = std::clamp(mm, 2.0, 10.0);
         if (f.designGrid != mm)
-            warnings << tessaro::tr("The fabric's %1 stitches per inch (%2 mm a cell) lie outside the grid sizes of 2.0 to 10.0 mm; the chart takes %3 mm.")
-                            .arg(oxs.stitchesPerInch)
-                            .arg(mm)
-                            .arg(f.designGrid);
+            warnings
+                << tessaro::tr(
+                       "The fabric's %1 stitches per inch (%2 mm a cell) lie outside the grid sizes of 2.0 to 10.0 mm; the chart takes %3 mm.")
+                       .arg(oxs.stitchesPerInch)
+                       .arg(mm)
+                       .arg(f.designGrid);
     }
     f.hasTitleBlock = true;
     f.patternTitle = oxs.title;
@@ -122,8 +124,10 @@ TTsdFile oxsChartFile(const TStitch& st, const TOxsChart& oxs, const QString& fi
         f.colorsname = !brand.isEmpty() && !st.paletteFiles.contains(brand)
             ? brand
             : QFileInfo(fileName).completeBaseName() + QLatin1String(" (OXS)");
-        warnings << tessaro::tr("The colours are not all of one installed palette; the chart keeps their values, numbers and names as its own colour list \"%1\".")
-                        .arg(f.colorsname);
+        warnings
+            << tessaro::tr(
+                   "The colours are not all of one installed palette; the chart keeps their values, numbers and names as its own colour list \"%1\".")
+                   .arg(f.colorsname);
     } else {
         f.colorsname = st.defaultPalette;
     }
@@ -164,8 +168,10 @@ TTsdFile oxsChartFile(const TStitch& st, const TOxsChart& oxs, const QString& fi
         seen.insert(t.color.value());
     }
     if (merged > 0)
-        warnings << tessaro::tr("%1 colours of the palette have the same colour value as an earlier one; the chart keeps one colour for each value.")
-                        .arg(merged);
+        warnings
+            << tessaro::tr(
+                   "%1 colours of the palette have the same colour value as an earlier one; the chart keeps one colour for each value.")
+                   .arg(merged);
     return f;
 }
 

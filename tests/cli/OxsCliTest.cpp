@@ -17,7 +17,8 @@ TEST_F(CliUser, OxsExportAndImportKeepAChart)
     qputenv("XDG_DATA_HOME", env.value(QStringLiteral("XDG_DATA_HOME")).toLocal8Bit());
     TWorkspace ws(store, prompts);
     ws.startUp(false);
-    ws.CreateNewTemplate(7, 4, 2.5, QStringLiteral("Diamond-Painting EN v6.21"), QStringLiteral("Standard Art Symbole"));
+    ws.CreateNewTemplate(7, 4, 2.5, QStringLiteral("Diamond-Painting EN v6.21"),
+                         QStringLiteral("Standard Art Symbole"));
     std::vector<TColorKey> keys;
     for (const auto& [key, info] : ws.Stitch->Colors)
         if (keys.size() < 20)

@@ -205,8 +205,9 @@ TEST(OxsFile, RefusesDamagedFilesClearly)
         int line;
     };
     const Case cases[] = {
-        {"internal entities", "<?xml version=\"1.0\"?>\n<!DOCTYPE chart [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>\n"
-                             "<chart><properties charttitle=\"&b;\"/></chart>",
+        {"internal entities",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE chart [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>\n"
+         "<chart><properties charttitle=\"&b;\"/></chart>",
          "document type", 2},
         {"an external entity", "<!DOCTYPE chart [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><chart>&x;</chart>",
          "document type", 1},
@@ -217,26 +218,39 @@ TEST(OxsFile, RefusesDamagedFilesClearly)
         {"an area larger than the file", bigArea, "more than a file of 67 bytes can describe", 1},
         {"a palette count larger than the file", "<chart>\n<properties palettecount=\"100000\"/></chart>",
          "claims 100000 colours", 2},
-        {"an unknown palette index", head + "<fullstitches>\n<stitch x=\"1\" y=\"1\" palindex=\"7\"/>\n</fullstitches></chart>",
+        {"an unknown palette index",
+         head + "<fullstitches>\n<stitch x=\"1\" y=\"1\" palindex=\"7\"/>\n</fullstitches></chart>",
          "no colour of index 7", 6},
-        {"an unknown index in a part stitch", head + "<partstitches><partstitch x=\"0\" y=\"0\" palindex1=\"1\" palindex2=\"3\" direction=\"1\"/></partstitches></chart>",
+        {"an unknown index in a part stitch",
+         head
+             + "<partstitches><partstitch x=\"0\" y=\"0\" palindex1=\"1\" palindex2=\"3\" direction=\"1\"/></partstitches></chart>",
          "no colour of index 3", 5},
-        {"an unknown index of a knot", head + "<ornaments_inc_knots_and_beads><object x1=\"1\" y1=\"1\" palindex=\"9\" objecttype=\"knot\"/></ornaments_inc_knots_and_beads></chart>",
+        {"an unknown index of a knot",
+         head
+             + "<ornaments_inc_knots_and_beads><object x1=\"1\" y1=\"1\" palindex=\"9\" objecttype=\"knot\"/></ornaments_inc_knots_and_beads></chart>",
          "no colour of index 9", 5},
         {"a missing attribute", head + "<fullstitches><stitch x=\"1\" palindex=\"1\"/></fullstitches></chart>",
          "\"y\" is missing", 5},
-        {"a missing backstitch end", head + "<backstitches><backstitch x1=\"1\" y1=\"1\" x2=\"2\" palindex=\"1\"/></backstitches></chart>",
+        {"a missing backstitch end",
+         head + "<backstitches><backstitch x1=\"1\" y1=\"1\" x2=\"2\" palindex=\"1\"/></backstitches></chart>",
          "\"y2\" is missing", 5},
-        {"a word for a number", head + "<fullstitches><stitch x=\"one\" y=\"1\" palindex=\"1\"/></fullstitches></chart>",
+        {"a word for a number",
+         head + "<fullstitches><stitch x=\"one\" y=\"1\" palindex=\"1\"/></fullstitches></chart>",
          "\"one\" of \"x\" is not a whole number", 5},
-        {"a stitch outside the chart", head + "<fullstitches><stitch x=\"3\" y=\"0\" palindex=\"1\"/></fullstitches></chart>",
+        {"a stitch outside the chart",
+         head + "<fullstitches><stitch x=\"3\" y=\"0\" palindex=\"1\"/></fullstitches></chart>",
          "outside the 3 x 2 chart", 5},
-        {"a backstitch outside the chart", head + "<backstitches><backstitch x1=\"0\" y1=\"0\" x2=\"3.5\" y2=\"1\" palindex=\"1\"/></backstitches></chart>",
+        {"a backstitch outside the chart",
+         head
+             + "<backstitches><backstitch x1=\"0\" y1=\"0\" x2=\"3.5\" y2=\"1\" palindex=\"1\"/></backstitches></chart>",
          "outside the 3 x 2 chart", 5},
-        {"a bad colour", "<chart><palette><palette_item index=\"1\" color=\"red\"/></palette></chart>", "not a colour", 1},
-        {"an index given twice", "<chart><palette>\n<palette_item index=\"1\"/>\n<palette_item index=\"1\"/></palette></chart>",
+        {"a bad colour", "<chart><palette><palette_item index=\"1\" color=\"red\"/></palette></chart>", "not a colour",
+         1},
+        {"an index given twice",
+         "<chart><palette>\n<palette_item index=\"1\"/>\n<palette_item index=\"1\"/></palette></chart>",
          "index 1 is given twice", 3},
-        {"an unknown part stitch direction", head + "<partstitches><partstitch x=\"0\" y=\"0\" palindex1=\"1\" direction=\"7\"/></partstitches></chart>",
+        {"an unknown part stitch direction",
+         head + "<partstitches><partstitch x=\"0\" y=\"0\" palindex1=\"1\" direction=\"7\"/></partstitches></chart>",
          "direction 7", 5},
         {"not XML", "GIF89a\x01\x00\x01\x00", "not well-formed", 1},
         {"another XML file", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "starts with \"svg\"", 1},
@@ -275,7 +289,8 @@ TEST(OxsFile, NamesWhatItCannotHold)
 
     const TOxsExport e = buildOXS(st, p);
     const QString w = e.warnings.join(QLatin1Char('\n'));
-    EXPECT_TRUE(w.contains(QStringLiteral("1 Rhodes stitches were written as their 2 backstitches"))) << w.toStdString();
+    EXPECT_TRUE(w.contains(QStringLiteral("1 Rhodes stitches were written as their 2 backstitches")))
+        << w.toStdString();
     EXPECT_TRUE(w.contains(QStringLiteral("1 stitch colours are not in the chart's colour list"))) << w.toStdString();
     EXPECT_TRUE(w.contains(QStringLiteral("ghost picture"))) << w.toStdString();
     EXPECT_TRUE(w.contains(QStringLiteral("1 backstitches or knots lie past the chart's edge"))) << w.toStdString();

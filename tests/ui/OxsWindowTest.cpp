@@ -66,7 +66,8 @@ TEST_F(OxsWindow, ImportShowsTheChart)
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("flower"))) << window->windowTitle().toStdString();
     // The threads are no installed palette's: the chart says so once.
     ASSERT_EQ(installed.prompts.messages.size(), 1);
-    EXPECT_TRUE(installed.prompts.messages[0].contains(QStringLiteral("\"DMC\""))) << installed.prompts.messages[0].toStdString();
+    EXPECT_TRUE(installed.prompts.messages[0].contains(QStringLiteral("\"DMC\"")))
+        << installed.prompts.messages[0].toStdString();
 
     shoot("oxs-import");
     const QImage shot = view().viewport()->grab().toImage();
