@@ -428,9 +428,17 @@ TOxsChart readOXSFromBytes(const QByteArray& bytes, const QString& fileName)
 
 TOxsChart readOXS(const QString& fileName)
 {
+    const auto tooLarge = [&] {
+        // One arg() call: a "%2" in the file name must stay as it is.
+        return EFileError(tessaro::tr("The OXS file \"%1\" is larger than %2 MiB and is not read.")
+                              .arg(fileName, QString::number(kMaxOxsBytes / (1024 * 1024))));
+    };
+    // Checked before opening: opening a pipe waits for a writer.
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile())
         throw EFileError(tessaro::tr("Cannot read file \"%1\": it is not a regular file.").arg(fileName));
+    if (info.size() > kMaxOxsBytes)
+        throw tooLarge();
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
@@ -438,9 +446,7 @@ TOxsChart readOXS(const QString& fileName)
     if (f.error() != QFileDevice::NoError)
         throw EFileError(tessaro::tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
     if (bytes.size() > kMaxOxsBytes)
-        throw EFileError(tessaro::tr("The OXS file \"%1\" is larger than %2 MiB and is not read.")
-                             .arg(fileName)
-                             .arg(kMaxOxsBytes / (1024 * 1024)));
+        throw tooLarge();
     return readOXSFromBytes(bytes, fileName);
 }
 

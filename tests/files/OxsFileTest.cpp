@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -267,6 +268,24 @@ TEST(OxsFile, RefusesDamagedFilesClearly)
             EXPECT_TRUE(m.startsWith(QStringLiteral("OXS file \"bad.oxs\", line %1:").arg(c.line)))
                 << c.what << ": " << m.toStdString();
         }
+    }
+}
+
+// A file larger than any chart is refused before it is read, by its name as it is.
+TEST(OxsFile, RefusesAHugeFileByItsName)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("photo%2C big.oxs"));
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(kMaxOxsBytes + 1)); // sparse: no bytes written
+    f.close();
+    try {
+        (void)readOXS(name);
+        ADD_FAILURE() << "read";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1Char('"') + name + QLatin1Char('"'))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("256 MiB"))) << e.message().toStdString();
     }
 }
 
