@@ -72,7 +72,8 @@ fuzz_targets="fuzz-tsd-reader tsd -
   fuzz-chr chr -
   fuzz-lang lang -
   fuzz-rhodes rhodes rhodes.dict
-  fuzz-vrn-reader vrn vrn.dict"
+  fuzz-vrn-reader vrn vrn.dict
+  fuzz-oxs-reader oxs oxs.dict"
 
 # Each target replays its seeds and fuzzes for 30 seconds; new inputs go to a
 # scratch corpus, a crash leaves its input in build-fuzz/run.

@@ -18,5 +18,7 @@ extern const TCommandDef kLegendCommand;
 extern const TCommandDef kPrintCommand;
 extern const TCommandDef kExportCommand;
 extern const TCommandDef kPreviewCommand;
+extern const TCommandDef kExportOxsCommand;
+extern const TCommandDef kImportOxsCommand;
 
 } // namespace tessaro::cli

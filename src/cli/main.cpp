@@ -22,12 +22,12 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
         fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-const tessaro::cli::TCommandDef* const kCommands[] = {
-    &tessaro::cli::kInfoCommand,          &tessaro::cli::kSetupCommand,  &tessaro::cli::kPalettesCommand,
-    &tessaro::cli::kPaletteCommand,       &tessaro::cli::kPaletteCreateCommand,
-    &tessaro::cli::kSymbolSetsCommand,    &tessaro::cli::kSymbolSheetCommand,   &tessaro::cli::kResaveCommand, &tessaro::cli::kConvertCommand,
-    &tessaro::cli::kLegendCommand,        &tessaro::cli::kPrintCommand,  &tessaro::cli::kExportCommand,
-    &tessaro::cli::kPreviewCommand,
+using namespace tessaro::cli;
+
+const TCommandDef* const kCommands[] = {
+    &kInfoCommand,       &kSetupCommand,   &kPalettesCommand, &kPaletteCommand,   &kPaletteCreateCommand,
+    &kSymbolSetsCommand, &kSymbolSheetCommand, &kResaveCommand, &kConvertCommand, &kLegendCommand,
+    &kPrintCommand,      &kExportCommand,  &kPreviewCommand,  &kExportOxsCommand, &kImportOxsCommand,
 };
 
 void usage(QTextStream& s)

@@ -7,6 +7,7 @@
 #include "print/ui/PrintOptionsDialog.h"
 #include "session/CreatePattern.h"
 #include "session/FileCommands.h"
+#include "session/OxsCommands.h"
 #include "session/PictureCommand.h"
 #include "session/Workspace.h"
 #include "session/ui/NewImageDialog.h"
@@ -34,6 +35,12 @@ TFileMenu::TFileMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
     connect(MenuSave, &QAction::triggered, this, file([this] { MenuSaveClick(ws_); }));
     MenuSaveAs = addCommand(TR_NOOP("Save as ..."), TIcon::SaveAs, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
     connect(MenuSaveAs, &QAction::triggered, this, file([this] { MenuSaveAsClick(ws_); }));
+    // Other programs' charts come in and go out beside Open and Save: an import is
+    // a new chart to be saved, an export leaves the chart's own file alone.
+    MenuImportOxs = addCommand(TR_NOOP("Import OXS chart ..."));
+    connect(MenuImportOxs, &QAction::triggered, this, file([this] { MenuImportOxsClick(ws_); }));
+    MenuExportOxs = addCommand(TR_NOOP("Export as OXS chart ..."));
+    connect(MenuExportOxs, &QAction::triggered, this, file([this] { MenuExportOxsClick(ws_); }));
     MenuPrint = addCommand(TR_NOOP("Print ..."), TIcon::Print);
     connect(MenuPrint, &QAction::triggered, this, &TFileMenu::print);
     MenuExit = addCommand(TR_NOOP("Exit"), QKeySequence(Qt::ALT | Qt::Key_X));
@@ -44,6 +51,9 @@ void TFileMenu::buildMenu()
 {
     QMenu* file = addMenu(nullptr, TR_NOOP("File"));
     file->addActions({MenuNew, MenuPicture, MenuTemplate, MenuSave, MenuSaveAs});
+    file->addSeparator();
+    file->addActions({MenuImportOxs, MenuExportOxs});
+    file->addSeparator();
     MenuReopen = addMenu(file, TR_NOOP("Reopen ..."));
     file->addAction(MenuPrint);
     file->addSeparator();
@@ -52,13 +62,14 @@ void TFileMenu::buildMenu()
 
 void TFileMenu::resetGUI()
 {
-    for (QAction* a : {MenuSave, MenuSaveAs, MenuPrint})
+    for (QAction* a : {MenuSave, MenuSaveAs, MenuExportOxs, MenuPrint})
         a->setEnabled(false);
 }
 
 void TFileMenu::updateGUI()
 {
     MenuSaveAs->setEnabled(true);
+    MenuExportOxs->setEnabled(true);
     MenuSave->setEnabled(!ws_.Stitch->fileSaved());
     MenuPrint->setEnabled(true);
 }

@@ -7,8 +7,9 @@ namespace tessaro {
 class TFNewImage;
 class TFPrintOptions;
 
-// File: new, convert a picture, open, save, save as, recent files, print,
-// exit. The file logic itself is the workspace's (session/FileCommands.h).
+// File: new, convert a picture, open, save, save as, import and export of OXS
+// charts, recent files, print, exit. The file logic itself is the workspace's
+// (session/FileCommands.h, session/OxsCommands.h).
 class TFileMenu : public TMenuCommands {
     Q_OBJECT
 public:
@@ -20,7 +21,8 @@ public:
     void updateGUI();
     void refreshRecentFiles();
 
-    QAction *MenuNew, *MenuPicture, *MenuTemplate, *MenuSave, *MenuSaveAs, *MenuPrint, *MenuExit;
+    QAction *MenuNew, *MenuPicture, *MenuTemplate, *MenuSave, *MenuSaveAs, *MenuImportOxs, *MenuExportOxs, *MenuPrint,
+        *MenuExit;
     QMenu* MenuReopen = nullptr;
 
 private:
