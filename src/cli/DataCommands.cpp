@@ -27,14 +27,10 @@ QString padded(const QString& s, int width) { return s.leftJustified(width, QLat
 int runSetup(const QStringList& argsIn, QTextStream& out, QTextStream& err)
 {
     QStringList args = argsIn;
-    TUserInstallOptions o;
-    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    o.sourceFolder = takeOption(args, QStringLiteral("--from"), defaultShippedDataFolder(program));
-    o.dataFolder = takeOption(args, QStringLiteral("--data"), defaultUserDataFolder());
-    o.installFolder = program;
-    const bool german = QLocale::system().language() == QLocale::German;
-    o.defaultLanguage = takeOption(args, QStringLiteral("--language"),
-                                   german ? QStringLiteral("Deutsch.lang") : QStringLiteral("English.lang"));
+    TUserInstallOptions o = defaultUserInstallOptions(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    o.sourceFolder = takeOption(args, QStringLiteral("--from"), o.sourceFolder);
+    o.dataFolder = takeOption(args, QStringLiteral("--data"), o.dataFolder);
+    o.defaultLanguage = takeOption(args, QStringLiteral("--language"), o.defaultLanguage);
     if (rejectLeftovers(args, "setup", err) || !args.isEmpty()) {
         err << "usage: tessaro-cli setup [--from SHIPPED-DATA] [--data USER-DATA] [--language FILE]\n";
         return 2;
