@@ -332,8 +332,8 @@ TInstallSource readInstallSource(const QString& folder, const QStringList& langu
     for (const QString& required : {QStringLiteral("english.lang"), QStringLiteral("Deutsch.lang")})
         if (!shipped.contains(required, Qt::CaseInsensitive))
             missing << QStringLiteral("Languages/") + required;
-    if (!QFileInfo(s.folder + kInstallerLanguages + QStringLiteral("/english.lang")).isFile())
-        missing << kInstallerLanguages + QStringLiteral("/english.lang");
+    if (!QDir(s.folder + kInstallerLanguages).entryList(QDir::Files).contains(QStringLiteral("english.lang"), Qt::CaseInsensitive))
+        missing << kInstallerLanguages + QStringLiteral("/English.lang");
     if (!missing.isEmpty())
         throw EFileError(QStringLiteral("Files missing. Can not continue installation!\n%1\n(in %2)")
                              .arg(missing.join(QLatin1Char('\n')), s.folder));
@@ -557,16 +557,20 @@ QString canonicalOrEmpty(const QString& path)
 
 QStringList pathsOutsideInstallation(const TUninstallList& list, const TInstallLayout& layout)
 {
-    const QStringList trees = {layout.prefix, layout.userData};
+    // Tessaro's own folders are its whole; in shared ones (a prefix such as
+    // ~/.local, the desktop's folders) only its own files.
+    const QStringList trees = {layout.sharedData, layout.recordFolder, layout.userData};
     QStringList places = {layout.desktopEntry(), layout.mimePackage(), layout.appIcon(), layout.chartIcon(),
                           layout.settingsFile};
+    for (const char* p : kPrograms)
+        places << layout.programFolder + QLatin1String(p);
     if (!layout.desktopFolder.isEmpty())
         places << layout.desktopIcon();
     if (!layout.linkFolder.isEmpty())
         for (const char* p : kPrograms)
             places << layout.linkFolder + QLatin1String(p);
     QStringList placeFolders = places;
-    placeFolders << layout.userData << layout.prefix;
+    placeFolders << trees;
 
     QStringList bad;
     QStringList all = list.files;
@@ -593,7 +597,7 @@ QStringList pathsOutsideInstallation(const TUninstallList& list, const TInstallL
                 // disk too, not reached through a link to elsewhere.
                 const QString parent = canonicalOrEmpty(QFileInfo(path).path());
                 const QString root = canonicalOrEmpty(tree);
-                ok = parent.isEmpty() || root.isEmpty() || isInside(parent, root);
+                ok = withSlash(path) == withSlash(tree) || parent.isEmpty() || root.isEmpty() || isInside(parent, root);
                 if (ok)
                     break;
             }

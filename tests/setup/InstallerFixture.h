@@ -8,6 +8,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Paths in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A user of their own (home, XDG folders, settings) and a small package folder
 // to install from, so that no test touches the real user's files.
@@ -88,7 +95,7 @@ struct TInstallerFixture : ::testing::Test {
         writeFile(package + QStringLiteral("Languages/Italiano.lang"), "Si\r\n");
         writeFile(package + QStringLiteral("Palettes/a.ctb"), "palette");
         writeFile(package + QStringLiteral("Help/english/index.html"), "<html/>");
-        writeFile(package + QStringLiteral("InstallerLanguages/english.lang"), "Next\n");
+        writeFile(package + QStringLiteral("InstallerLanguages/English.lang"), "Next\n");
     }
 
     TInstallLayout layout() const { return installLayout(prefix, false); }

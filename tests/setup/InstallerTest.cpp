@@ -67,7 +67,13 @@ TEST_F(Installer, InstallsForTheUserAndUninstallsWithoutLeftovers)
         EXPECT_FALSE(QFileInfo(p).permissions() & QFileDevice::WriteOther) << p.toStdString();
     }
 
-    // The user's own palette and a shipped one they changed stay; the rest goes.
+    // Asked to, the installation goes whole.
+    uninstall(l, true);
+    EXPECT_EQ(listTree(home), before);
+
+    // Otherwise the user's own palette, a shipped one they changed and the
+    // settings stay; the rest goes.
+    install(source, l, {});
     writeFile(l.userData + QStringLiteral("Palettes/own.ctb"), "mine");
     writeFile(l.userData + QStringLiteral("Palettes/a.ctb"), "palette, changed");
     const TUninstallReport kept = uninstall(l, false);
@@ -81,12 +87,6 @@ TEST_F(Installer, InstallsForTheUserAndUninstallsWithoutLeftovers)
     expected.sort();
     EXPECT_EQ(listTree(home), expected);
     EXPECT_TRUE(kept.kept.contains(l.userData + QStringLiteral("Palettes/a.ctb")));
-
-    // Asked to, a fresh installation goes whole: nothing but the user's own files remain.
-    QFile::remove(l.userData + QStringLiteral("Palettes/own.ctb"));
-    install(source, l, {});
-    uninstall(l, true);
-    EXPECT_EQ(listTree(home), before);
 }
 
 TEST_F(Installer, UpgradeReplacesFilesAndKeepsOneUninstallList)

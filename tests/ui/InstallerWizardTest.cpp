@@ -19,10 +19,10 @@ namespace {
 // The package with the installer's real language files.
 struct InstallerWizard : TInstallerFixture {
     QString languages = package + QStringLiteral("InstallerLanguages/");
-    QByteArray englishKeys = readFile(QStringLiteral(TESSARO_SOURCE_DIR "/src/setup/InstallerLanguages/english.lang"));
+    QByteArray englishKeys = readFile(QStringLiteral(TESSARO_SOURCE_DIR "/src/setup/InstallerLanguages/English.lang"));
     InstallerWizard()
     {
-        for (const char* f : {"english.lang", "Deutsch.lang"}) {
+        for (const char* f : {"English.lang", "Deutsch.lang"}) {
             QFile::remove(languages + QLatin1String(f));
             QFile::copy(QStringLiteral(TESSARO_SOURCE_DIR "/src/setup/InstallerLanguages/") + QLatin1String(f),
                         languages + QLatin1String(f));
@@ -97,7 +97,7 @@ TEST_F(InstallerWizard, EveryPageInEnglishAndGermanThenInstallsAndUninstalls)
         EXPECT_EQ(listTree(home), before);
     }
     // Every text the windows asked for was in the key file.
-    EXPECT_EQ(readFile(languages + QStringLiteral("english.lang")), englishKeys);
+    EXPECT_EQ(readFile(languages + QStringLiteral("English.lang")), englishKeys);
 }
 
 TEST_F(InstallerWizard, LanguagesAndShortcutsBecomeTheChoices)
