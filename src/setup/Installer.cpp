@@ -534,13 +534,16 @@ TUninstallList install(const TInstallSource& source, const TInstallLayout& layou
 
 namespace {
 
-// Folders whose removal (only ever when empty) may be recorded: those of the
-// desktop files and the settings, down to a level below the top folders and
-// never the home folder or one above it.
-bool allowedAncestor(const QString& folder, const QStringList& places)
+// Folders whose removal (only ever when empty) may be recorded: the prefix and
+// the folders of Tessaro's files in it, and those of the desktop files and the
+// settings down to a level below the top folders, never the home folder or one
+// above it.
+bool allowedAncestor(const QString& folder, const QStringList& places, const QString& prefix)
 {
     const QString clean = QDir::cleanPath(folder);
-    if (clean.count(kSlash) < 3 || isInside(QDir::homePath(), clean))
+    if (isInside(QDir::homePath(), clean))
+        return false;
+    if (!isInside(clean, prefix) && clean.count(kSlash) < 3)
         return false;
     for (const QString& p : places)
         if (isInside(QDir::cleanPath(p), clean) && QDir::cleanPath(p) != clean)
@@ -602,7 +605,7 @@ QStringList pathsOutsideInstallation(const TUninstallList& list, const TInstallL
                     break;
             }
             if (!ok)
-                ok = i < fileCount ? places.contains(path) : allowedAncestor(path, placeFolders);
+                ok = i < fileCount ? places.contains(path) : allowedAncestor(path, placeFolders, layout.prefix);
         }
         if (!ok)
             bad << entry;

@@ -216,6 +216,14 @@ TEST_F(Installer, UninstallListNamingPathsOutsideIsRefused)
     EXPECT_EQ(readFile(outside), QByteArray("keep me"));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("elsewhere/other.txt"))), QByteArray("keep me too"));
     EXPECT_TRUE(pathsOutsideInstallation(parseUninstallList(good), l).isEmpty());
+
+    // A prefix near the root: its own folders may go, not the one above.
+    TUninstallList system;
+    system.files = {QStringLiteral("/opt/tessaro/bin/Tessaro"), QStringLiteral("/usr/local/bin/Tessaro")};
+    system.folders = {QStringLiteral("/opt/tessaro/bin/"), QStringLiteral("/opt/tessaro/"), QStringLiteral("/opt/"),
+                      QStringLiteral("/usr/local/share/applications/"), QStringLiteral("/usr/")};
+    EXPECT_EQ(pathsOutsideInstallation(system, installLayout(QStringLiteral("/opt/tessaro"), true)),
+              (QStringList{QStringLiteral("/opt/"), QStringLiteral("/usr/")}));
 }
 
 TEST_F(Installer, EveryoneLinksTheProgramsAndLeavesUsersToTheirFirstStart)

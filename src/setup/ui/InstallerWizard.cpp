@@ -108,6 +108,7 @@ TFInstaller::TFInstaller(TInstallerLanguage& language, const QString& sourceFold
                                           "to restart your computer."),
                                        p));
         p->layout()->addWidget(new QLabel(tx("Click Next to continue."), p));
+        static_cast<QVBoxLayout*>(p->layout())->addStretch(1);
     }
     // 2: licence
     {
@@ -143,6 +144,7 @@ TFInstaller::TFInstaller(TInstallerLanguage& language, const QString& sourceFold
         spaceAvailable = new QLabel(p);
         p->layout()->addWidget(spaceRequired);
         p->layout()->addWidget(spaceAvailable);
+        static_cast<QVBoxLayout*>(p->layout())->addStretch(1);
         connect(folderField, &QLineEdit::textChanged, this, [this] { folderChanged(); });
         connect(browse, &QPushButton::clicked, this, [this, tx] {
             const QString folder = QFileDialog::getExistingDirectory(this, tx("Select Folder"), folderField->text());
