@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     TFInstaller wizard(language, source, geteuid() == 0);
     if (!wizard.ready()) {
         QMessageBox::critical(nullptr, wizard.windowTitle(),
-                              language.translate(QStringLiteral("Files missing. Can not continue installation!"))
+                              language.text(QStringLiteral("Files missing. Can not continue installation!"))
                                   + QStringLiteral("\n\n") + wizard.missingFiles());
         return 1;
     }

@@ -67,7 +67,7 @@ void TInstallerLanguage::select(const QString& name)
         table_.insert(keys[i], i < chosen.size() && !chosen[i].isEmpty() ? chosen[i] : keys[i]);
 }
 
-QString TInstallerLanguage::translate(const QString& text)
+QString TInstallerLanguage::text(const QString& text)
 {
     const auto it = table_.constFind(text);
     if (it != table_.cend())

@@ -19,8 +19,8 @@ public:
     QString preselected(const QString& systemLanguage) const;
     // Loads the language `name` (the key file alone for English).
     void select(const QString& name);
-    // The translation; a text the key file does not know yet is added to it.
-    QString translate(const QString& text);
+    // The translation of `english`; a text the key file does not know yet is added to it.
+    QString text(const QString& english);
     // The language selected last.
     const QString& current() const { return current_; }
 

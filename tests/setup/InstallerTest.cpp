@@ -256,8 +256,8 @@ TEST(InstallerLanguage, TranslatesLineByLineAndLearnsNewTexts)
     EXPECT_EQ(lang.preselected(QStringLiteral("English")), QStringLiteral("english"));
     EXPECT_EQ(lang.preselected(QStringLiteral("French")), QStringLiteral("Deutsch"));
     lang.select(QStringLiteral("Deutsch"));
-    EXPECT_EQ(lang.translate(QStringLiteral("Back")), QStringLiteral("Zurück"));
-    EXPECT_EQ(lang.translate(QStringLiteral("Cancel")), QStringLiteral("Cancel"));
-    EXPECT_EQ(lang.translate(QStringLiteral("Install")), QStringLiteral("Install"));
+    EXPECT_EQ(lang.text(QStringLiteral("Back")), QStringLiteral("Zurück"));
+    EXPECT_EQ(lang.text(QStringLiteral("Cancel")), QStringLiteral("Cancel"));
+    EXPECT_EQ(lang.text(QStringLiteral("Install")), QStringLiteral("Install"));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("english.lang"))), QByteArray("Next\r\nBack\r\nCancel\r\nInstall\r\n"));
 }

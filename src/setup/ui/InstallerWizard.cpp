@@ -51,7 +51,7 @@ QLabel* wrapped(const QString& text, QWidget* parent)
 
 QString spaceAvailableText(TInstallerLanguage& language, const QString& folder)
 {
-    const QString label = language.translate(QStringLiteral("Space available"));
+    const QString label = language.text(QStringLiteral("Space available"));
     if (!folder.startsWith(QLatin1Char('/')))
         return label + QLatin1Char(':');
     // The folder may not exist yet: its drive is that of the nearest existing parent.
@@ -93,7 +93,7 @@ TFInstaller::TFInstaller(TInstallerLanguage& language, const QString& sourceFold
     , tr_(language)
     , sourceFolder_(QDir(sourceFolder).absolutePath() + QLatin1Char('/'))
 {
-    auto tx = [this](const char* text) { return tr_.translate(QString::fromUtf8(text)); };
+    auto tx = [this](const char* text) { return tr_.text(QString::fromUtf8(text)); };
     setWindowTitle(tx("Tessaro Setup"));
     auto* layout = new QVBoxLayout(this);
     pages_ = new QStackedWidget(this);
@@ -262,7 +262,7 @@ void TFInstaller::readSource()
         missing_ = e.message().section(QLatin1Char('\n'), 1);
         return;
     }
-    spaceRequired->setText(tr_.translate(QStringLiteral("Space required")) + QStringLiteral(": ")
+    spaceRequired->setText(tr_.text(QStringLiteral("Space required")) + QStringLiteral(": ")
                            + QLocale().formattedDataSize(source_.totalBytes));
 }
 
@@ -291,7 +291,7 @@ void TFInstaller::languageChecked()
 void TFInstaller::setStep(int step)
 {
     step_ = step;
-    auto tx = [this](const char* text) { return tr_.translate(QString::fromUtf8(text)); };
+    auto tx = [this](const char* text) { return tr_.text(QString::fromUtf8(text)); };
     pages_->setCurrentIndex(step - 1);
     backButton->setText(QStringLiteral("< ") + tx("Back"));
     backButton->setVisible(step > kWelcome);
@@ -319,7 +319,7 @@ void TFInstaller::next()
         return;
     }
     if (step_ == kDestination && !folderField->text().startsWith(QLatin1Char('/'))) {
-        QMessageBox::warning(this, windowTitle(), tr_.translate(QStringLiteral("Please choose a folder by its full path.")));
+        QMessageBox::warning(this, windowTitle(), tr_.text(QStringLiteral("Please choose a folder by its full path.")));
         return;
     }
     if (step_ == kLanguages)
@@ -369,9 +369,9 @@ void TFInstaller::runInstallation()
         failed_ = true;
         logBox->appendPlainText(e.message());
         QMessageBox::critical(this, windowTitle(),
-                              tr_.translate(QStringLiteral("The installation failed; nothing was installed."))
+                              tr_.text(QStringLiteral("The installation failed; nothing was installed."))
                                   + QStringLiteral("\n\n") + e.message());
-        nextButton->setText(tr_.translate(QStringLiteral("Close")));
+        nextButton->setText(tr_.text(QStringLiteral("Close")));
         nextButton->setEnabled(true);
         cancelButton->setEnabled(true);
         return;
@@ -381,7 +381,7 @@ void TFInstaller::runInstallation()
     finished_ = true;
     pages_->setCurrentIndex(kInstall);
     backButton->hide();
-    nextButton->setText(tr_.translate(QStringLiteral("Finish")));
+    nextButton->setText(tr_.text(QStringLiteral("Finish")));
     nextButton->setEnabled(true);
     cancelButton->setEnabled(false);
 }

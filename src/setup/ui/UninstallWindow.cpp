@@ -18,7 +18,7 @@ TFUninstall::TFUninstall(TInstallerLanguage& language, const TInstallLayout& lay
     , tr_(language)
     , layout_(layout)
 {
-    auto tx = [this](const char* text) { return tr_.translate(QString::fromUtf8(text)); };
+    auto tx = [this](const char* text) { return tr_.text(QString::fromUtf8(text)); };
     setWindowTitle(tx("Tessaro Uninstall"));
     auto* box = new QVBoxLayout(this);
     auto* heading = new QLabel(tx("Uninstall Tessaro"), this);
@@ -60,7 +60,7 @@ void TFUninstall::run()
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
         removed_ = true;
-        status_->setText(tr_.translate(QStringLiteral("Tessaro has been removed from your computer.")));
+        status_->setText(tr_.text(QStringLiteral("Tessaro has been removed from your computer.")));
     } catch (const ETessaroError& e) {
         logBox->appendPlainText(e.message());
         QMessageBox::critical(this, windowTitle(), e.message());
@@ -69,7 +69,7 @@ void TFUninstall::run()
     }
     removeUserFiles->setEnabled(false);
     uninstallButton->hide();
-    closeButton->setText(tr_.translate(QStringLiteral("Close")));
+    closeButton->setText(tr_.text(QStringLiteral("Close")));
 }
 
 } // namespace tessaro
