@@ -6,6 +6,9 @@
 #                           with AddressSanitizer and UndefinedBehaviorSanitizer
 #                           (build-asan), build the fuzz targets (build-fuzz) and run
 #                           each on its seeds and 30 seconds of fuzzing
+#   ./build.sh package      install what is needed, build, and lay out the installable
+#                           set in dist/Tessaro (TessaroSetup, TessaroUninstall, the
+#                           programs and the data)
 #   ./build.sh packages [PACKAGE ...]
 #                           install what the build needs and the packages named
 set -eu
@@ -18,7 +21,7 @@ prefix=${TESSARO_PREFIX:-"$HOME/.local"}
 packages="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libglx-dev libopengl-dev
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
-  xvfb xauth groff-base"
+  xvfb xauth groff-base shared-mime-info desktop-file-utils xdg-utils"
 # What `check` needs on top: clang with its sanitizer and libFuzzer runtimes, and
 # llvm-symbolizer for readable reports.
 check_packages="clang libclang-rt-dev llvm"
@@ -121,6 +124,14 @@ test)
     cd "$build_dir"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
     ;;
+package)
+    install_packages
+    configure_and_build OFF
+    cmake --build "$build_dir" --target package-folder
+    echo "The installable set is in $here/dist/Tessaro."
+    echo "Install with dist/Tessaro/TessaroSetup (a wizard), or for scripts:"
+    echo "    dist/Tessaro/TessaroSetup --unattended --prefix DIR [--language NAME] [--everyone]"
+    ;;
 check)
     packages="$packages $check_packages"
     install_packages
@@ -133,7 +144,7 @@ packages)
     install_packages
     ;;
 *)
-    echo "usage: $0 run [CHART] | test | check | packages [PACKAGE ...]" >&2
+    echo "usage: $0 run [CHART] | test | check | package | packages [PACKAGE ...]" >&2
     exit 2
     ;;
 esac

@@ -1,3 +1,4 @@
+#include "core/AppGlobals.h"
 #include "core/Errors.h"
 #include "core/FontCleanup.h"
 #include "core/SettingsStore.h"
@@ -5,11 +6,13 @@
 #include "core/Translation.h"
 #include "session/Workspace.h"
 #include "session/Recovery.h"
+#include "setup/UserInstall.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMessageBox>
@@ -79,6 +82,16 @@ int main(int argc, char** argv)
 
     using namespace tessaro;
     TSettingsStore store(TSettingsStore::defaultFileName());
+    // An installation for every user leaves each user's data and settings to
+    // their first start, as `tessaro-cli setup` makes them.
+    const QString shipped = defaultShippedDataFolder(QApplication::applicationDirPath() + QLatin1Char('/'));
+    if (!TRegistry(store).KeyExists(TAppGlobals().RegGeneral) && QFileInfo(shipped).isDir()) {
+        try {
+            installUserData(store, defaultUserInstallOptions(QApplication::applicationDirPath() + QLatin1Char('/')));
+        } catch (const ETessaroError&) {
+            // the start-up below says that the installation is incomplete
+        }
+    }
     TWidgetPrompts prompts;
     TWorkspace ws(store, prompts);
     try {

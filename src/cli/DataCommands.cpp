@@ -31,14 +31,10 @@ QString valueOr(const TArgs& args, const char* option, const QString& fallback)
 
 int runSetup(const TArgs& args, QTextStream& out, QTextStream& err)
 {
-    TUserInstallOptions o;
-    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    o.sourceFolder = valueOr(args, "--from", defaultShippedDataFolder(program));
-    o.dataFolder = valueOr(args, "--data", defaultUserDataFolder());
-    o.installFolder = program;
-    const bool german = QLocale::system().language() == QLocale::German;
-    o.defaultLanguage
-        = valueOr(args, "--language", german ? QStringLiteral("Deutsch.lang") : QStringLiteral("English.lang"));
+    TUserInstallOptions o = defaultUserInstallOptions(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    o.sourceFolder = valueOr(args, "--from", o.sourceFolder);
+    o.dataFolder = valueOr(args, "--data", o.dataFolder);
+    o.defaultLanguage = valueOr(args, "--language", o.defaultLanguage);
     TSettingsStore store(TSettingsStore::defaultFileName());
     try {
         const TUserInstallReport r = installUserData(store, o);

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace tessaro {
 
@@ -80,9 +81,31 @@ void makeFolder(const QString& path)
 
 } // namespace
 
+QString userInstallRecord(const QString& dataFolder)
+{
+    return dataFolder + kManifest;
+}
+
+bool changedSinceInstalled(const QString& dataFolder, const QString& relativePath)
+{
+    const QByteArray installed = readManifest(dataFolder).value(relativePath);
+    return installed.isEmpty() || hashOf(dataFolder + relativePath) != installed;
+}
+
 QString defaultShippedDataFolder(const QString& programFolder)
 {
     return QDir::cleanPath(programFolder + QStringLiteral("/../share/tessaro")) + QLatin1Char('/');
+}
+
+TUserInstallOptions defaultUserInstallOptions(const QString& programFolder)
+{
+    TUserInstallOptions o;
+    o.sourceFolder = defaultShippedDataFolder(programFolder);
+    o.dataFolder = defaultUserDataFolder();
+    o.installFolder = programFolder;
+    o.defaultLanguage = QLocale::system().language() == QLocale::German ? QStringLiteral("Deutsch.lang")
+                                                                        : QStringLiteral("English.lang");
+    return o;
 }
 
 TUserInstallReport installUserData(TSettingsStore& store, const TUserInstallOptions& o)

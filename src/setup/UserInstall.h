@@ -29,6 +29,10 @@ struct TUserInstallReport {
 // The shipped data folder next to the program: <program>/../share/tessaro/.
 QString defaultShippedDataFolder(const QString& programFolder);
 
+// The choices of a per-user installation for the program in `programFolder`:
+// its shipped data, the user's data folder, German when the system is German.
+TUserInstallOptions defaultUserInstallOptions(const QString& programFolder);
+
 // Copies the shipped data into the data folder and writes the settings the
 // installer writes, where they are missing. Running it again changes nothing,
 // except that shipped files the user has not touched are brought up to date.
@@ -36,5 +40,11 @@ QString defaultShippedDataFolder(const QString& programFolder);
 // (before writing anything) when the default language is not among the
 // language files shipped or already installed.
 TUserInstallReport installUserData(TSettingsStore& store, const TUserInstallOptions& options);
+
+// The record of the files installUserData put into a data folder (a file in it).
+QString userInstallRecord(const QString& dataFolder);
+// Whether the file `relativePath` of the data folder differs from what was
+// installed there (a file the record does not know counts as changed).
+bool changedSinceInstalled(const QString& dataFolder, const QString& relativePath);
 
 } // namespace tessaro
