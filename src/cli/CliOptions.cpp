@@ -2,6 +2,8 @@
 
 #include <QCommandLineOption>
 
+#include <algorithm>
+
 namespace tessaro::cli {
 
 namespace {
@@ -43,12 +45,11 @@ QString commandHelp(const TCommandDef& command)
     if (*command.arguments)
         s << ' ' << command.arguments;
     s << (command.options.empty() ? "" : " [OPTIONS]") << "\n\n" << command.summary << "\n";
-    if (!command.options.empty())
-        s << "\noptions:\n";
+    s << "\noptions:\n";
     int width = 0;
     for (const TOptionDef& o : command.options)
         width = std::max(width, int(optionSyntax(o).size()));
-    width = std::min(width, 26);
+    width = std::clamp(width, 10, 26);
     const TOptionDef help{{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("show this help")};
     auto line = [&](const TOptionDef& o) {
         const QString syntax = optionSyntax(o);
@@ -64,11 +65,18 @@ QString commandHelp(const TCommandDef& command)
     };
     for (const TOptionDef& o : command.options)
         line(o);
-    if (!command.options.empty())
-        line(help);
+    line(help);
     if (*command.notes)
         s << "\n" << command.notes;
     return text;
+}
+
+int reportUsageError(const TCommandDef& command, const QString& reason, QTextStream& err)
+{
+    err << "tessaro-cli " << command.name << ": " << reason << "\n"
+        << "usage: tessaro-cli " << command.name << (*command.arguments ? " " : "") << command.arguments
+        << (command.options.empty() ? "" : " [OPTIONS]") << "  (tessaro-cli " << command.name << " --help)\n";
+    return kExitUsage;
 }
 
 int runCommand(const TCommandDef& command, const QStringList& args, QTextStream& out, QTextStream& err)
@@ -79,16 +87,15 @@ int runCommand(const TCommandDef& command, const QStringList& args, QTextStream&
     parser.addOption(helpOption);
     for (const TOptionDef& o : command.options)
         parser.addOption(QCommandLineOption(o.names, o.description, o.valueName));
-    const QString name = QString::fromLatin1(command.name);
-    const auto usageError = [&](const QString& reason) {
-        err << "tessaro-cli " << name << ": " << reason << "\n"
-            << "usage: tessaro-cli " << name << (*command.arguments ? " " : "") << command.arguments
-            << (command.options.empty() ? "" : " [OPTIONS]") << "  (tessaro-cli " << name << " --help)\n";
-        return kExitUsage;
-    };
+    const auto usageError = [&](const QString& reason) { return reportUsageError(command, reason, err); };
     // The parser expects the program's name first.
-    if (!parser.parse(QStringList{QStringLiteral("tessaro-cli")} + args))
-        return usageError(parser.errorText());
+    if (!parser.parse(QStringList{QStringLiteral("tessaro-cli")} + args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return usageError(parser.errorText());
+        const QString& o = unknown.first();
+        return usageError(QStringLiteral("unknown option ") + (o.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + o);
+    }
     if (parser.isSet(helpOption)) {
         out << commandHelp(command);
         return 0;

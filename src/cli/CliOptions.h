@@ -59,6 +59,10 @@ constexpr int kExitUsage = 2;
 // with the hint to use --help, and returns kExitUsage.
 int runCommand(const TCommandDef& command, const QStringList& args, QTextStream& out, QTextStream& err);
 
+// Says why the command line is wrong, with the command's usage line and the
+// hint to --help; returns kExitUsage.
+int reportUsageError(const TCommandDef& command, const QString& reason, QTextStream& err);
+
 // The command's help: usage line, summary, options with their values and defaults.
 QString commandHelp(const TCommandDef& command);
 

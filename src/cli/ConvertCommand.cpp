@@ -123,8 +123,7 @@ static int runConvert(const TArgs& args, QTextStream& out, QTextStream& err)
     if (!intOption(args, "--colors", INT32_MIN, INT32_MAX, colors, err))
         return 2;
     if (output.isEmpty()) {
-        err << "tessaro-cli convert: the chart to write is missing (-o CHART.tsdp)\n";
-        return 2;
+        return reportUsageError(kConvertCommand, QStringLiteral("the chart to write is missing (-o CHART.tsdp)"), err);
     }
     const QString picturePath = args[0];
 

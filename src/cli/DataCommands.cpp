@@ -147,9 +147,8 @@ int runPaletteCreate(const TArgs& args, QTextStream& out, QTextStream& err)
     const QString version = valueOr(args, "--version", QStringLiteral("6.2"));
     const bool overwrite = args.isSet(QStringLiteral("--overwrite"));
     if (csv.isEmpty()) {
-        err << "tessaro-cli palette-create: the colours to read are missing (--from FILE.csv)\n"
-               "usage: tessaro-cli palette-create NAME --from FILE.csv [--version V] [--overwrite]\n";
-        return 2;
+        return reportUsageError(kPaletteCreateCommand, QStringLiteral("the colours to read are missing (--from FILE.csv)"),
+                                err);
     }
     const QString title = args[0];
     TCliSession s(err);

@@ -28,8 +28,7 @@ int runPreview(const TArgs& args, QTextStream& out, QTextStream& err)
     if (lookText.isNull())
         lookText = QStringLiteral("drills");
     if (output.isEmpty()) {
-        err << "tessaro-cli preview: the picture to write is missing (-o OUT.png)\n";
-        return 2;
+        return reportUsageError(kPreviewCommand, QStringLiteral("the picture to write is missing (-o OUT.png)"), err);
     }
     bool ok = false;
     const int zoom = zoomText.toInt(&ok);

@@ -158,8 +158,7 @@ int runPrint(const TArgs& args, QTextStream& out, QTextStream& err)
         if (!applyCommonOptions(args, probe, 3.0, "print", err))
             return 2;
         if (output.isEmpty()) {
-            err << "tessaro-cli print: the PDF file to write is missing (-o OUT.pdf)\n";
-            return 2;
+            return reportUsageError(kPrintCommand, QStringLiteral("the PDF file to write is missing (-o OUT.pdf)"), err);
         }
         const std::pair<const char*, QPageSize::PageSizeId> papers[] = {{"A4", QPageSize::A4},
                                                                         {"A3", QPageSize::A3},
@@ -204,8 +203,8 @@ int runExport(const TArgs& args, QTextStream& out, QTextStream& err)
         if (!applyCommonOptions(args, probe, 3.0, "export", err))
             return 2;
         if (folderArg.isEmpty()) {
-            err << "tessaro-cli export: the folder to write into is missing (-o FOLDER)\n";
-            return 2;
+            return reportUsageError(kExportCommand, QStringLiteral("the folder to write into is missing (-o FOLDER)"),
+                                    err);
         }
         int imageType = -1;
         if (type == QLatin1String("png"))

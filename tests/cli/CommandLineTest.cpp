@@ -25,7 +25,7 @@ TEST_F(CliUser, ExitCodesFollowTheCommandLineConventions)
         {{"convert", "--help"}, 0, "--dither METHOD", ""},
         {{"convert", "-h"}, 0, "(default none)", ""},
         {{"print", "--help"}, 0, "--paper SIZE", ""},
-        {{"info", "--bogus", "x.tsdp"}, 2, "", "Unknown option 'bogus'"},
+        {{"info", "--bogus", "x.tsdp"}, 2, "", "unknown option --bogus"},
         {{"info", "--bogus", "x.tsdp"}, 2, "", "(tessaro-cli info --help)"},
         {{"convert", "photo.jpg", "-o"}, 2, "", "Missing value after '-o'"},
         {{"info"}, 2, "", "usage: tessaro-cli info FILE"},
