@@ -4,74 +4,16 @@
 // quarters, backstitches and knots. A refusal must be an EFileError naming the
 // file and a line of it; anything else (a crash, a sanitizer report, another
 // exception, a hang or a runaway allocation) is a fault.
-#include "FuzzFile.h"
-#include "core/Errors.h"
-#include "core/SettingsStore.h"
-#include "core/Stitch.h"
-#include "core/UserPrompts.h"
+#include "FuzzChartSession.h"
 #include "files/OxsFile.h"
 #include "session/OxsCommands.h"
-#include "session/Workspace.h"
-#include "setup/UserInstall.h"
 
 #include <QByteArray>
-#include <memory>
 
 using namespace tessaro;
 using namespace tessaro::fuzz;
 
 namespace {
-
-class TQuietPrompts : public TUserPrompts {
-public:
-    TAnswer askYesNoCancel(const QString&) override { return mrCancel; }
-    std::optional<QString> chooseSaveFileName(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseOpenFileName(const QString&, const QString&) override { return std::nullopt; }
-    void showMessage(const QString&) override { }
-};
-
-// The shipped data installed once per process; every import starts the
-// workspace again on the data the first start loaded.
-struct TSession {
-    TSettingsStore store{scratchFile(QStringLiteral("settings.ini"))};
-    TQuietPrompts prompts;
-    std::unique_ptr<TWorkspace> ws;
-
-    TSession()
-    {
-        TUserInstallOptions o;
-        o.sourceFolder = QStringLiteral(TESSARO_SOURCE_DIR "/data");
-        o.dataFolder = scratchFile(QStringLiteral("data/"));
-        o.installFolder = scratchFolder();
-        try {
-            installUserData(store, o);
-        } catch (const ETessaroError& e) {
-            fault("cannot install the shipped data", e.message());
-        }
-        ws = std::make_unique<TWorkspace>(store, prompts);
-        ws->startUp(false);
-        if (ws->terminateRequested)
-            fault("the shipped data do not start");
-        const TStitch& st = *ws->Stitch;
-        ws->loadData = [language = st.Language, defaultLanguage = st.DefaultLanguage, palettes = st.ColorPalettes,
-                        files = st.paletteFiles, sets = st.Characters()](TStitch& fresh) {
-            fresh.Language = language;
-            fresh.DefaultLanguage = defaultLanguage;
-            fresh.ColorPalettes = palettes;
-            fresh.paletteFiles = files;
-            fresh.Characters() = sets;
-        };
-    }
-};
-
-TSession& session()
-{
-    static TSession s;
-    return s;
-}
 
 // The colour of each cell, quarter, backstitch and knot as read.
 struct TShown {
@@ -142,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     TSession& s = session();
+    s.prompts.messages.clear();
     writeFile(name, data, size);
     try {
         ImportOXS(*s.ws, name);

@@ -63,6 +63,17 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
+QByteArray readWholeFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EFileError(tessaro::tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
+    return bytes;
+}
+
 QStringList readWin1252Lines(const QString& fileName) { return splitLines(decodeWin1252(readDataFile(fileName))); }
 
 QStringList readTextLinesWithBom(const QString& fileName)

@@ -15,6 +15,10 @@ constexpr qint64 kMaxDataFileBytes = 16 * 1024 * 1024;
 // missing, not a regular file, larger than that or cannot be read.
 QByteArray readDataFile(const QString& fileName);
 
+// The bytes of a file of any size (a chart): throws EFileError naming the file
+// when it cannot be opened or read.
+QByteArray readWholeFile(const QString& fileName);
+
 // Lines of a Windows-1252 text file (palettes, symbol sets). Line ends CR LF,
 // LF or CR; a final line end adds no empty line. Throws EFileError when the file
 // cannot be read (see readDataFile).

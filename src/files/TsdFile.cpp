@@ -10,6 +10,8 @@
 #include "core/Win1252.h"
 
 #include <QBuffer>
+#include "files/TextFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -478,13 +480,7 @@ void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, 
 
 void ReadTSD(TTsdFile& file, const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EFileError(tessaro::tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
-    ReadTSDFromBytes(file, bytes);
+    ReadTSDFromBytes(file, readWholeFile(fileName));
 }
 
 void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)

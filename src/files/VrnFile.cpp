@@ -4,6 +4,8 @@
 #include "core/Translation.h"
 #include "core/Win1252.h"
 
+#include "files/TextFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -154,12 +156,7 @@ void ReadVRNFromBytes(TVRNFile& f, const QByteArray& bytes)
 
 void ReadVRN(TVRNFile& file, const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(tessaro::tr("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EFileError(tessaro::tr("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
+    const QByteArray bytes = readWholeFile(fileName);
     try {
         ReadVRNFromBytes(file, bytes);
     } catch (const EFileError& e) {
