@@ -132,6 +132,22 @@ package)
     echo "Install with dist/Tessaro/TessaroSetup (a wizard), or for scripts:"
     echo "    dist/Tessaro/TessaroSetup --unattended --prefix DIR [--language NAME] [--everyone]"
     ;;
+deb)
+    # dpkg-shlibdeps (dpkg-dev) and file work out the dependencies; lintian
+    # checks the package.
+    packages="$packages dpkg-dev file lintian"
+    install_packages
+    dir="$here/build-deb"
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+        -DTESSARO_DESKTOP_FILES=ON -DTESSARO_BUILD_TESTS=OFF
+    cmake --build "$dir"
+    (cd "$dir" && cpack -G DEB)
+    deb=$(ls -t "$here"/dist/tessaro_*.deb | head -n 1)
+    echo "The package is $deb."
+    echo "Install it with: sudo apt-get install $deb"
+    # Errors fail the command; warnings are shown.
+    lintian --fail-on error --suppress-tags-from-file "$here/packaging/lintian-accepted" "$deb"
+    ;;
 check)
     packages="$packages $check_packages"
     install_packages
@@ -144,7 +160,7 @@ packages)
     install_packages
     ;;
 *)
-    echo "usage: $0 run [CHART] | test | check | package | packages [PACKAGE ...]" >&2
+    echo "usage: $0 run [CHART] | test | check | package | deb | packages [PACKAGE ...]" >&2
     exit 2
     ;;
 esac

@@ -2,6 +2,7 @@
 // for the update hand-over (copies over the installation and starts Tessaro).
 #include "core/AppGlobals.h"
 #include "core/Errors.h"
+#include "core/SafeFile.h"
 #include "core/SettingsStore.h"
 #include "setup/Installer.h"
 #include "setup/InstallerLanguage.h"
@@ -130,6 +131,47 @@ int upgrade(const QString& source, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+// The desktop entry, the chart type and the icons as an installation for
+// everyone into PREFIX has them, written below FOLDER (the share folder of a
+// package being made): the same files the installer writes.
+int desktopFiles(QStringList args, QTextStream& out, QTextStream& err)
+{
+    const QString folder = option(args, QStringLiteral("--desktop-files"));
+    const QString prefix = option(args, QStringLiteral("--prefix"));
+    const QString icon = option(args, QStringLiteral("--icon"));
+    if (folder.isEmpty() || prefix.isEmpty() || icon.isEmpty() || !args.isEmpty()) {
+        err << "usage: TessaroSetup --desktop-files FOLDER --prefix PREFIX --icon ICON.svg\n";
+        return 2;
+    }
+    TInstallLayout layout = installLayout(prefix, true);
+    layout.shareRoot = QDir(folder).absolutePath() + QLatin1Char('/');
+    layout.applications = layout.shareRoot + QStringLiteral("applications/");
+    layout.mimeRoot = layout.shareRoot + QStringLiteral("mime/");
+    layout.iconRoot = layout.shareRoot + QStringLiteral("icons/hicolor/");
+    try {
+        QFile svg(icon);
+        if (!svg.open(QIODevice::ReadOnly))
+            throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(icon, svg.errorString()));
+        const QByteArray picture = svg.readAll();
+        const std::pair<QString, QByteArray> files[] = {
+            {layout.desktopEntry(), desktopEntryText(layout, true)},
+            {layout.mimePackage(), mimePackageText()},
+            {layout.appIcon(), picture},
+            {layout.chartIcon(), picture},
+        };
+        for (const auto& [path, bytes] : files) {
+            if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+                throw EFileError(QStringLiteral("Cannot create the folder \"%1\"").arg(QFileInfo(path).absolutePath()));
+            writeFileAtomically(path, bytes);
+            out << path << "\n";
+        }
+    } catch (const ETessaroError& e) {
+        err << "TessaroSetup: " << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,7 +179,8 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const bool quiet = args.value(0) == QLatin1String("upgrade") || args.contains(QStringLiteral("--unattended"));
+    const bool quiet = args.value(0) == QLatin1String("upgrade") || args.contains(QStringLiteral("--unattended"))
+                       || args.contains(QStringLiteral("--desktop-files"));
     std::unique_ptr<QCoreApplication> app = quiet ? std::make_unique<QCoreApplication>(argc, argv)
                                                   : std::make_unique<QApplication>(argc, argv);
     QLocale::setDefault(QLocale::c());
@@ -147,6 +190,8 @@ int main(int argc, char** argv)
         return upgrade(source, out, err);
     if (flag(args, QStringLiteral("--unattended")))
         return unattended(args, source, out, err);
+    if (args.contains(QStringLiteral("--desktop-files")))
+        return desktopFiles(args, out, err);
     if (!args.isEmpty()) {
         err << "usage: TessaroSetup [--unattended --prefix DIR [--language NAME] [--everyone] | upgrade]\n";
         return 2;
