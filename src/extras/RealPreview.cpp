@@ -42,7 +42,7 @@ void blit(const TPixels& dst, int x, int y, const QImage& src)
         std::memcpy(dst.bits + row * dst.bpl + size_t(x0) * 4, from + (row - y) * fromBpl + size_t(x0 - x) * 4, bytes);
 }
 
-// Pixel of a half-cell lattice coordinate (the spec of the drawing: k * cell div 2).
+// Pixel of a half-cell lattice coordinate: k * cell div 2, rounded down as the window draws it.
 int64_t half(int64_t k, int cell) { return k * cell / 2; }
 
 // A thread picture wider than this is drawn in pieces: its rotated square
