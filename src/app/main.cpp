@@ -94,6 +94,7 @@ int main(int argc, char** argv)
     }
     TWidgetPrompts prompts;
     TWorkspace ws(store, prompts);
+    ws.applyUpdatesAtStart = true;
     try {
         ws.startUp(true, commandLine.parser.positionalArguments().value(0));
     } catch (const ETessaroError& e) {
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (ws.terminateRequested)
-        return 1;
+        return ws.upgradeStarted ? 0 : 1;
     // Older symbol fonts installed elsewhere would shadow the program's own.
     RemoveBrenlowFonts(ws.Stitch->FontsPath, QFontDatabase::families());
     if (!InstallFont())

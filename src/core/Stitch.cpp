@@ -82,6 +82,9 @@ bool TStitch::ReadGeneralSettings(TSettingsStore& store, TAppGlobals& g, const Q
     RhodesPath = reg.ReadString(QStringLiteral("RhodesPath"));
     SavePath = reg.ReadString(QStringLiteral("SavePath"));
     reg.ReadOrWriteDefault(QStringLiteral("CheckForUpdates"), true, checkForUpdates);
+    // The update feed's address; the product's own unless the settings name another.
+    if (reg.ValueExists(QStringLiteral("UpdateURL")))
+        g.UpdateURL = reg.ReadString(QStringLiteral("UpdateURL"));
 
     if (reg.ValueExists(QStringLiteral("CheckForUpdatesDate"))) {
         const double due = reg.ReadDate(QStringLiteral("CheckForUpdatesDate"));

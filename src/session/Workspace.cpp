@@ -7,11 +7,13 @@
 #include "core/SettingsStore.h"
 #include "session/FileCommands.h"
 #include "session/InstalledData.h"
+#include "session/Updates.h"
 #include "files/TsdFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <algorithm>
 
 namespace tessaro {
@@ -48,10 +50,40 @@ void TWorkspace::readInstallFolder(QString& installFolder)
     installFolder = programFolder;
 }
 
+void TWorkspace::runPendingUpdates(const QString& installFolder)
+{
+    const TStitch& st = *Stitch;
+    const QString record = versionFolder(installFolder);
+    const TPendingResult r = applyPendingUpdates(
+        {record, {record, st.PathData, st.PalettesPath, st.HelpPath, st.LanguagesPath}});
+    if (!r.error.isEmpty())
+        prompts.showMessage(r.error);
+    if (!r.refused.isEmpty())
+        prompts.showMessage(r.refused.join(QLatin1Char('\n')));
+
+    // A downloaded upgrade runs only when the user says so.
+    const QString script = upgradeScript(installFolder);
+    if (!QFileInfo(script).isFile())
+        return;
+    const QString question
+        = tessaro::tr("An update of Tessaro has been downloaded and is ready to be installed:") + QLatin1Char('\n')
+          + script + QStringLiteral("\n\n")
+          + tessaro::tr("Install it now? Tessaro closes while it is installed and starts again afterwards. With \"No\" you are asked again at the next start.");
+    if (prompts.askYesNoCancel(question) != TUserPrompts::mrYes)
+        return;
+    if (QProcess::startDetached(QStringLiteral("/bin/sh"), {script}, QFileInfo(script).absolutePath())) {
+        upgradeStarted = true;
+        terminateRequested = true;
+    } else {
+        prompts.showMessage(tessaro::tr("The update could not be started: %1").arg(script));
+    }
+}
+
 void TWorkspace::startUp(bool firstRun, const QString& commandLineFile)
 {
     // Product profile: this product saves ".tsdp" files.
     g.Extension = QStringLiteral(".tsdp");
+    g.UpdateURL = QString::fromLatin1(kDefaultUpdateURL);
     g.appMode = amStitches;
     g.timershouldcheckforupdates = false;
     g.timerAlreadyCheckedForUpdates = false;
@@ -70,6 +102,9 @@ void TWorkspace::startUp(bool firstRun, const QString& commandLineFile)
         prompts.showMessage(tessaro::tr("Software was not installed properly. Please reinstall."));
         terminateRequested = true;
     }
+    // Before the data is loaded, so that updated palettes are read.
+    if (firstRun && applyUpdatesAtStart && !terminateRequested)
+        runPendingUpdates(installFolder);
     if (loadData)
         loadData(*Stitch);
     emit stitchReplaced();

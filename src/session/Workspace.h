@@ -32,6 +32,12 @@ public:
     // The start-up left the program unusable (not installed); the program should
     // end once start-up has finished.
     bool terminateRequested = false;
+    // The desktop program's start-up applies files an update left and offers a
+    // downloaded upgrade; the command line leaves them to it.
+    bool applyUpdatesAtStart = false;
+    // The user chose to install a downloaded upgrade; its script runs and the
+    // program ends (terminateRequested is set as well).
+    bool upgradeStarted = false;
     // Folder the program runs from, used when the settings do not name one.
     QString programFolder;
     // Fills the fresh TStitch with language, palettes, symbol sets and the Rhodes
@@ -76,6 +82,7 @@ signals:
 
 private:
     void readInstallFolder(QString& installFolder);
+    void runPendingUpdates(const QString& installFolder);
 };
 
 } // namespace tessaro

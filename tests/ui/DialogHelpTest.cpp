@@ -7,6 +7,7 @@
 #include "session/ui/NewImageDialog.h"
 #include "session/ui/TemplateSettingsDialog.h"
 #include "app/ui/OptionsDialog.h"
+#include "app/ui/UpdateDialog.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ const THelpCase kCases[] = {
          return new TFLibraryAdd(*ws.Stitch, ws.Pattern, TCellRect{0, 0, 5, 5}, ws.prompts);
      },
      "selection.html", "add-to-library"},
+    {"Check for updates", [](TWorkspace& ws) -> QDialog* { return new TFUpdate(ws); }, "options.html", "updates"},
 };
 
 // The dialog's "Help" button.

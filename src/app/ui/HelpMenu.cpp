@@ -1,6 +1,7 @@
 #include "HelpMenu.h"
 
 #include "AboutBox.h"
+#include "UpdateDialog.h"
 #include "core/Stitch.h"
 #include "core/Translation.h"
 #include "session/Workspace.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 
 namespace tessaro {
@@ -42,13 +44,17 @@ THelpMenu::THelpMenu(TWorkspace& ws, TCommandTable& commands, TCommandHost& host
         aboutBox_->exec();
     });
     MenuCheckForUpdates = addCommand(TR_NOOP("Check for updates ..."));
+    connect(MenuCheckForUpdates, &QAction::triggered, this, [this] { updateDialog().checkOnDemand(); });
+    TimerCheckForUpdates = new QTimer(this);
+    TimerCheckForUpdates->setInterval(20000);
+    TimerCheckForUpdates->setSingleShot(true);
+    connect(TimerCheckForUpdates, &QTimer::timeout, this, &THelpMenu::TimerCheckForUpdatesTimer);
+    if (ws_.g.timershouldcheckforupdates)
+        TimerCheckForUpdates->start();
     // F1 anywhere opens the help at its contents.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &host_.mainWindow());
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, &THelpMenu::openHelp);
-
-    // Its window comes with a later part of the program.
-    MenuCheckForUpdates->setProperty("later", true);
 }
 
 void THelpMenu::buildMenu()
@@ -57,6 +63,22 @@ void THelpMenu::buildMenu()
     help->addActions({MenuIndex, MenuHomepage, MenuAbout});
     help->addSeparator();
     help->addAction(MenuCheckForUpdates);
+}
+
+TFUpdate& THelpMenu::updateDialog()
+{
+    if (!update_)
+        update_ = new TFUpdate(ws_, &host_.mainWindow());
+    return *update_;
+}
+
+void THelpMenu::TimerCheckForUpdatesTimer()
+{
+    if (ws_.g.timerAlreadyCheckedForUpdates)
+        return;
+    TimerCheckForUpdates->stop();
+    ws_.g.timerAlreadyCheckedForUpdates = true;
+    updateDialog().checkAutomatically();
 }
 
 void THelpMenu::openHelp()

@@ -22,6 +22,7 @@ inline constexpr THelpTopic kHelpPrinting{"printing.html"};
 inline constexpr THelpTopic kHelpText{"drawing-tools.html", "text"};
 inline constexpr THelpTopic kHelpLibrary{"selection.html", "library"};
 inline constexpr THelpTopic kHelpLibraryAdd{"selection.html", "add-to-library"};
+inline constexpr THelpTopic kHelpUpdates{"options.html", "updates"};
 
 // The address of a topic in a help folder (a local file, with the section as
 // its fragment); empty when there is no help folder.
