@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -85,7 +86,6 @@ struct UpdateCheck : ::testing::Test {
         f.st().PathData = data;
         f.st().InstallPath = bin;
         f.ws->g.UpdateURL = server.url();
-        f.ws->g.ProgramName = QStringLiteral("Tessaro");
     }
     // Runs a check and waits for its end.
     void run(TFUpdate& dialog, bool onDemand)
@@ -224,4 +224,31 @@ TEST_F(UpdateMenu, MenuCommandOpensTheWindowAndTheTimerChecksOnce)
     QTest::qWait(200);
     EXPECT_EQ(server.requests, 2);
     EXPECT_TRUE(ws.g.timerAlreadyCheckedForUpdates);
+}
+
+// The window with a release listed, in English and German: no caption cut short.
+TEST_F(UpdateMenu, ListedReleaseShowsItsCaptionsInFull)
+{
+    TFeedServer server;
+    server.answer(200, feedWith("0.2.0"));
+    ws.g.UpdateURL = server.url();
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("lib/tessaro"));
+    QFile v(dir.filePath(QStringLiteral("lib/tessaro/CurrentVersion.xml")));
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("<V><ProgramRelease Major=\"0\" Minor=\"1\" Release=\"0\"/></V>");
+    v.close();
+    ws.Stitch->InstallPath = dir.filePath(QStringLiteral("bin"));
+    for (const char* language : {"english.lang", "Deutsch.lang"}) {
+        window->switchLanguage(QString::fromLatin1(language));
+        TFUpdate d(ws, window.get());
+        QSignalSpy finished(&d, &TFUpdate::checkFinished);
+        d.checkOnDemand();
+        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_EQ(d.groupProgram->childCount(), 1) << language;
+        expectCaptionsInFull(d, language);
+        saveScreenshot(d, QStringLiteral("update-check-%1").arg(languageTag(language)));
+        d.close();
+    }
+    window->switchLanguage(QStringLiteral("english.lang"));
 }

@@ -22,6 +22,14 @@
 
 namespace tessaro {
 
+namespace {
+
+// The name the list shows for the program (the product profile's internal
+// name is not what the user knows it by).
+const QString kProductName = QStringLiteral("Tessaro");
+
+} // namespace
+
 TFUpdate::TFUpdate(TWorkspace& ws, QWidget* parent)
     : QDialog(parent)
     , ws_(ws)
@@ -165,7 +173,7 @@ void TFUpdate::downloaded(const std::optional<QByteArray>& feed, const QString& 
     {
         TRegistry reg(ws_.store);
         const bool general = reg.OpenKey(ws_.g.RegGeneral, false);
-        r = finishUpdateCheck(feed, ws_.Stitch->PathData, ws_.Stitch->InstallPath, ws_.g.ProgramName,
+        r = finishUpdateCheck(feed, ws_.Stitch->PathData, ws_.Stitch->InstallPath, kProductName,
                               general ? &reg : nullptr, QDateTime::currentDateTime());
     }
     if (!r.connected) {
@@ -192,7 +200,7 @@ void TFUpdate::loadFromXML(const TUpdateCheckResult& r)
     }
     clearList();
     if (r.offered) {
-        auto* item = new QTreeWidgetItem(groupProgram, {ws_.g.ProgramName, r.offered->numbers(), r.installed.numbers()});
+        auto* item = new QTreeWidgetItem(groupProgram, {kProductName, r.offered->numbers(), r.installed.numbers()});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
         LabelStatus->setText(tessaro::tr("Version %1 is available; %2 is installed.")
