@@ -172,7 +172,8 @@ TEST_F(MainWindowCommands, NewChartResetsTheWindow)
     // A command whose work is not built yet stays off through every reset;
     // "Real preview" has its window and is on with the chart, tool-bar button too.
     window->UpdateGUI();
-    EXPECT_FALSE(enabled("Check for updates ..."));
+    EXPECT_FALSE(enabled("Wizzard ..."));
+    EXPECT_TRUE(enabled("Check for updates ..."));
     EXPECT_TRUE(enabled("Real preview"));
     int buttons = 0;
     for (QToolButton* b : window->findChildren<QToolButton*>()) {
