@@ -87,8 +87,8 @@ TEST_F(CliUser, DesktopProgramAnswersHelpAndVersionWithoutAWindow)
     }
 }
 
-// The manual page describes every command the program lists, and both pages
-// format without a warning.
+// The manual page describes every command the program lists, and every page
+// formats without a warning.
 TEST_F(CliUser, ManualPagesDescribeEveryCommand)
 {
     const QString folder = QStringLiteral(TESSARO_SOURCE_DIR "/packaging/man/");
@@ -111,7 +111,7 @@ TEST_F(CliUser, ManualPagesDescribeEveryCommand)
     const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
     if (groff.isEmpty())
         GTEST_SKIP() << "groff is not installed";
-    for (const char* name : {"tessaro-cli.1", "Tessaro.1"}) {
+    for (const char* name : {"tessaro-cli.1", "Tessaro.1", "TessaroSetup.1", "TessaroUninstall.1"}) {
         QProcess p;
         p.start(groff, {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"),
                         folder + QString::fromLatin1(name)});

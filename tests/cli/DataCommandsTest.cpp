@@ -1,4 +1,3 @@
-#include "core/SettingsStore.h"
 #include "files/TsdFile.h"
 #include "setup/UserInstall.h"
 #include "support/CliUser.h"
@@ -73,11 +72,8 @@ TEST_F(CliUser, ResaveRoundTripsAChart)
 {
     ASSERT_EQ(setup().code, 0);
     // A chart made with the installed data.
-    TSettingsStore store(env.value(QStringLiteral("TESSARO_SETTINGS")));
-    TScriptedPrompts prompts;
-    qputenv("XDG_DATA_HOME", env.value(QStringLiteral("XDG_DATA_HOME")).toLocal8Bit());
-    TWorkspace ws(store, prompts);
-    ws.startUp(false);
+    CliUserWorkspace started(*this);
+    TWorkspace& ws = *started.ws;
     ws.CreateNewTemplate(6, 5, 2.5, QStringLiteral("Diamond-Painting EN v6.21"),
                          QStringLiteral("Standard Art Symbole"));
     int n = 0;

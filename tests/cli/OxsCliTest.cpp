@@ -1,4 +1,3 @@
-#include "core/SettingsStore.h"
 #include "files/TsdFile.h"
 #include "support/CliUser.h"
 #include "support/TestSupport.h"
@@ -12,11 +11,8 @@ using namespace tessaro::test;
 TEST_F(CliUser, OxsExportAndImportKeepAChart)
 {
     ASSERT_EQ(setup().code, 0);
-    TSettingsStore store(env.value(QStringLiteral("TESSARO_SETTINGS")));
-    TScriptedPrompts prompts;
-    qputenv("XDG_DATA_HOME", env.value(QStringLiteral("XDG_DATA_HOME")).toLocal8Bit());
-    TWorkspace ws(store, prompts);
-    ws.startUp(false);
+    CliUserWorkspace started(*this);
+    TWorkspace& ws = *started.ws;
     ws.CreateNewTemplate(7, 4, 2.5, QStringLiteral("Diamond-Painting EN v6.21"),
                          QStringLiteral("Standard Art Symbole"));
     std::vector<TColorKey> keys;

@@ -1,4 +1,3 @@
-#include "core/SettingsStore.h"
 #include "core/Stitch.h"
 #include "edit/Editor.h"
 #include "files/TsdFile.h"
@@ -18,11 +17,8 @@ namespace {
 // the right half empty, with a backstitch and a knot; saved with the installed data.
 QString saveChart(CliUser& user, const QString& name, int width, int height)
 {
-    TSettingsStore store(user.env.value(QStringLiteral("TESSARO_SETTINGS")));
-    TScriptedPrompts prompts;
-    qputenv("XDG_DATA_HOME", user.env.value(QStringLiteral("XDG_DATA_HOME")).toLocal8Bit());
-    TWorkspace ws(store, prompts);
-    ws.startUp(false);
+    CliUserWorkspace started(user);
+    TWorkspace& ws = *started.ws;
     ws.CreateNewTemplate(width, height, 3.0, QStringLiteral("Diamond-Painting EN v6.21"),
                          QStringLiteral("Standard Art Symbole"));
     TEditor ed(ws);

@@ -1,4 +1,3 @@
-#include "core/SettingsStore.h"
 #include "core/Stitch.h"
 #include "files/TsdFile.h"
 #include "session/Workspace.h"
@@ -17,11 +16,8 @@ namespace {
 // A chart of 60 x 50 cells in a few colours, saved with the installed data.
 QString saveChart(CliUser& user, const QString& name)
 {
-    TSettingsStore store(user.env.value(QStringLiteral("TESSARO_SETTINGS")));
-    TScriptedPrompts prompts;
-    qputenv("XDG_DATA_HOME", user.env.value(QStringLiteral("XDG_DATA_HOME")).toLocal8Bit());
-    TWorkspace ws(store, prompts);
-    ws.startUp(false);
+    CliUserWorkspace started(user);
+    TWorkspace& ws = *started.ws;
     ws.CreateNewTemplate(60, 50, 3.0, QStringLiteral("Diamond-Painting EN v6.21"),
                          QStringLiteral("Standard Art Symbole"));
     int n = 0;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tessaro::test {
 
@@ -36,6 +39,24 @@ struct CliUser : ::testing::Test {
     Run setup()
     {
         return run({QStringLiteral("setup"), QStringLiteral("--from"), QStringLiteral(TESSARO_SOURCE_DIR "/data")});
+    }
+};
+
+// A workspace started, as the program starts, on the settings and data that
+// `setup` installed for `user`. The workspace finds the data through
+// XDG_DATA_HOME, so this test process's is pointed at the user's folder (and
+// stays so).
+struct CliUserWorkspace {
+    TSettingsStore store;
+    TScriptedPrompts prompts;
+    std::unique_ptr<TWorkspace> ws;
+
+    explicit CliUserWorkspace(const CliUser& user)
+        : store(user.env.value(QStringLiteral("TESSARO_SETTINGS")))
+    {
+        qputenv("XDG_DATA_HOME", user.env.value(QStringLiteral("XDG_DATA_HOME")).toLocal8Bit());
+        ws = std::make_unique<TWorkspace>(store, prompts);
+        ws->startUp(false);
     }
 };
 
