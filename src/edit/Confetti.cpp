@@ -87,8 +87,8 @@ namespace {
 // With the picture known, an island whose best-fitting neighbour colour fits its
 // picture more than this many times worse than its own colour is kept: it shows
 // detail no neighbour can stand in for. On photographs at 150 cells this keeps
-// about a tenth of the single stitches and a quarter to two fifths less error is
-// added than when every island goes (bench/README.md, "Conversion quality").
+// about a tenth of the single stitches and adds a quarter to two fifths less
+// error than merging every island (bench/README.md, "Conversion quality").
 constexpr double kKeptWhenFitIsWorseBy = 3.0;
 
 int64_t cleanUp(TLayer& layer, int minIsland, TColor32 emptyMarker, const TConfettiPicture* picture)

@@ -173,7 +173,7 @@ TEST(Confetti, IslandsTakeTheColourThatFitsTheirPicture)
          {"ggg", "ggg", "gbb"}},
         {"equal fit and count: the smaller key", 2, {"ggg", "grb", "bbg"}, {"ggg", "gMb", "bbg"},
          {"ggg", "ggb", "bbg"}},
-        {"empty cells neither change nor give their colour", 2, {"..g", ".rg", "..."}, {"..B", ".BB", "..."},
+        {"empty cells neither change nor give their colour", 2, {"..g", ".rg", "..."}, {"kkB", "kBB", "kkk"},
          {"..g", ".gg", "..."}},
         {"an island as large as the limit stays", 2, {"ggg", "rrg", "bbb"}, {"ggg", "BBg", "bbb"},
          {"ggg", "rrg", "bbb"}},
