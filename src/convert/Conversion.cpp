@@ -4,7 +4,9 @@
 #include "Resample.h"
 #include "WizardGeometry.h"
 
+#include "core/ColorMath.h"
 #include "core/Errors.h"
+#include "core/Lab.h"
 #include "edit/Confetti.h"
 #include "core/Numbers.h"
 #include "core/Stitch.h"
@@ -38,6 +40,17 @@ TLayer keysOf(const QImage& picture)
             row[x] = Color32ToColor(TColor32(in[x]));
     }
     return out;
+}
+
+// The distance the chart's colours were matched with, from a chart colour to a picture colour.
+std::function<double(TColorKey, TColorKey)> distanceOf(TColorMatching matching)
+{
+    if (matching == TColorMatching::ciede2000)
+        return [](TColorKey chart, TColorKey picture) { return ciede2000(keyToLab(chart), keyToLab(picture)); };
+    return [](TColorKey chart, TColorKey picture) {
+        const TRGBBytes p = Color32ToRGB(chart), q = Color32ToRGB(picture);
+        return FindDelta(p.b16, p.b8, p.b0, q.b16, q.b8, q.b0);
+    };
 }
 
 } // namespace
@@ -129,7 +142,8 @@ void TConversion::Dithering(int N)
         colorsAfterDithering = FillPaletteDic(bm, colors.ReducedpaletteColors, colors.matching);
         ImageFinal = std::move(bm);
     }
-    cleanUpConfetti(ImageFinal, confetti, kConvertedNoEmptyCell);
+    if (confetti >= 2)
+        cleanUpConfetti(ImageFinal, confetti, kConvertedNoEmptyCell, {keysOf(ImageResized), distanceOf(colors.matching)});
     // The kept colours a clean-up or a perceptual choice left without a cell do not count.
     if (confetti >= 2 || reduction == TColorReduction::perceptual)
         colorsAfterDithering = FillPaletteDic(ImageFinal, colors.ReducedpaletteColors, colors.matching);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 namespace tessaro {
@@ -81,7 +82,16 @@ double confettiShare(const TLayer& layer, TColor32 emptyMarker)
     return filled == 0 ? 0.0 : 100.0 * double(single) / double(filled);
 }
 
-int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker)
+namespace {
+
+// With the picture known, an island whose best-fitting neighbour colour fits its
+// picture more than this many times worse than its own colour is kept: it shows
+// detail no neighbour can stand in for. On photographs at 150 cells this keeps
+// about a tenth of the single stitches and adds a quarter to two fifths less
+// error than merging every island (bench/README.md, "Conversion quality").
+constexpr double kKeptWhenFitIsWorseBy = 3.0;
+
+int64_t cleanUp(TLayer& layer, int minIsland, TColor32 emptyMarker, const TConfettiPicture* picture)
 {
     if (minIsland < 2 || layer.isEmpty())
         return 0;
@@ -101,6 +111,7 @@ int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker)
         TCellValue value;
         int64_t count;
         double distance;
+        double cost = 0;
     };
     std::vector<TCandidate> candidates;
 
@@ -155,20 +166,41 @@ int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker)
                     auto it = std::find_if(candidates.begin(), candidates.end(),
                                            [&](const TCandidate& x) { return x.value == v[n]; });
                     if (it == candidates.end())
-                        candidates.push_back({v[n], 1, keyDistance(own.key(), v[n].key())});
+                        candidates.push_back({v[n], 1, keyDistance(own.key(), v[n].key()), 0.0});
                     else
                         ++it->count;
                 });
             if (candidates.empty())
                 continue; // alone among empty cells
-            const TCandidate best = *std::min_element(
-                candidates.begin(), candidates.end(), [](const TCandidate& a, const TCandidate& b) {
-                    if (a.count != b.count)
-                        return a.count > b.count;
-                    if (a.distance != b.distance)
-                        return a.distance < b.distance;
-                    return a.value.raw() < b.value.raw();
-                });
+            TCandidate best;
+            if (!picture) {
+                best = *std::min_element(
+                    candidates.begin(), candidates.end(), [](const TCandidate& a, const TCandidate& b) {
+                        if (a.count != b.count)
+                            return a.count > b.count;
+                        if (a.distance != b.distance)
+                            return a.distance < b.distance;
+                        return a.value.raw() < b.value.raw();
+                    });
+            } else {
+                const auto& seen = picture->colors.values();
+                double keep = 0;
+                for (size_t c : cells)
+                    keep += picture->distance(own.key(), seen[c].key());
+                for (TCandidate& x : candidates)
+                    for (size_t c : cells)
+                        x.cost += picture->distance(x.value.key(), seen[c].key());
+                best = *std::min_element(
+                    candidates.begin(), candidates.end(), [](const TCandidate& a, const TCandidate& b) {
+                        if (a.cost != b.cost)
+                            return a.cost < b.cost;
+                        if (a.count != b.count)
+                            return a.count > b.count;
+                        return a.value.raw() < b.value.raw();
+                    });
+                if (best.cost > kKeptWhenFitIsWorseBy * keep)
+                    continue;
+            }
             for (size_t c : cells)
                 layer.setPixel(int(c % size_t(w)), int(c / size_t(w)), best.value);
             changed += int64_t(cells.size());
@@ -188,6 +220,20 @@ int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker)
         }
     }
     return changed;
+}
+
+} // namespace
+
+int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker)
+{
+    return cleanUp(layer, minIsland, emptyMarker, nullptr);
+}
+
+int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker, const TConfettiPicture& picture)
+{
+    if (picture.colors.width() != layer.width() || picture.colors.height() != layer.height())
+        throw std::invalid_argument("cleanUpConfetti: the picture and the chart differ in size");
+    return cleanUp(layer, minIsland, emptyMarker, &picture);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "core/Pattern.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace tessaro {
 
@@ -22,6 +23,22 @@ double confettiShare(const TLayer& layer, TColor32 emptyMarker);
 // can change. Every change joins an island to a neighbour, so it ends. Returns
 // the number of cells changed; 0 for `minIsland` below 2.
 int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker);
+
+// The picture a chart was converted from, for a clean-up that can look at it:
+// the picture's colour under every cell (a layer of the chart's size) and the
+// distance the chart's colours were matched with.
+struct TConfettiPicture {
+    const TLayer& colors;
+    std::function<double(TColorKey chart, TColorKey picture)> distance;
+};
+
+// As above, but an island takes the colour around it that fits the island's own
+// picture colours best: the least summed distance to them (ties: the colour more
+// cells around it have, then the smaller key). An island stays as it is when
+// even that colour's sum is more than three times its own colour's: it shows
+// detail, not noise. Throws std::invalid_argument when the picture's size is not
+// the layer's.
+int64_t cleanUpConfetti(TLayer& layer, int minIsland, TColor32 emptyMarker, const TConfettiPicture& picture);
 
 // What a clean-up of the open chart's full stitches would do, without doing it.
 struct TConfettiPreview {

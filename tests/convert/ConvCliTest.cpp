@@ -288,8 +288,9 @@ TEST_F(ConvCli, DefaultChoicesKeepTheChartsOfBefore)
             << what.toStdString();
     }
 
-    // The choices themselves reach the chart: with the clean-up no single
-    // stitch is left, where the default chart has them.
+    // The choices themselves reach the chart: with the clean-up hardly a single
+    // stitch is left (those that show the photo's detail), where the default
+    // chart has many.
     auto share = [&](const QString& file) {
         const Run info = run({QStringLiteral("info"), file});
         return QJsonDocument::fromJson(info.out).object()[QStringLiteral("confettiShare")].toDouble(-1);
@@ -301,5 +302,5 @@ TEST_F(ConvCli, DefaultChoicesKeepTheChartsOfBefore)
                       + QStringList{QStringLiteral("--reduce"), QStringLiteral("perceptual"), QStringLiteral("--match"),
                                     QStringLiteral("ciede2000"), QStringLiteral("--confetti"), QStringLiteral("4")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(share(chosen), 0.0);
+    EXPECT_LT(share(chosen), 0.1 * share(chart));
 }

@@ -178,7 +178,19 @@ TEST(ConvColorChoices, EachChoiceChangesWhatItIsFor)
     EXPECT_FALSE(charts[0] == charts[1]) << "the two distances choose alike everywhere";
 
     // Clean-up: dithered at full intensity the meadow is full of single
-    // stitches; islands below 4 cells go, and the colour count follows.
+    // stitches; islands below 4 cells take the colour around them that fits the
+    // picture best (or stay when none fits), so the chart stays nearer the
+    // picture than with the most frequent neighbour; the colour count follows.
+    auto pictureError = [](const TConversion& c, const TLayer& chart) {
+        double sum = 0;
+        for (int y = 0; y < chart.height(); ++y)
+            for (int x = 0; x < chart.width(); ++x) {
+                const TRGBBytes p = Color32ToRGB(chart.cellColor(x, y));
+                const TRGBBytes q = Color32ToRGB(Color32ToColor(TColor32(c.ImageResized.pixel(x, y))));
+                sum += FindDelta(p.b16, p.b8, p.b0, q.b16, q.b8, q.b0);
+            }
+        return sum;
+    };
     for (TDitheringMethod method : {dmFloydSteinberg, dmNone}) {
         SCOPED_TRACE(int(method));
         auto dithered = [&](int confetti) {
@@ -193,9 +205,23 @@ TEST(ConvColorChoices, EachChoiceChangesWhatItIsFor)
         if (method != dmNone) {
             EXPECT_GT(confettiShare(before.ImageFinal, kConvertedNoEmptyCell), 5.0);
         }
-        EXPECT_EQ(confettiShare(after.ImageFinal, kConvertedNoEmptyCell), 0.0);
+        EXPECT_LE(confettiShare(after.ImageFinal, kConvertedNoEmptyCell),
+                  0.3 * confettiShare(before.ImageFinal, kConvertedNoEmptyCell));
+        TLayer picture(after.ImageResized.width(), after.ImageResized.height());
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, Color32ToColor(TColor32(after.ImageResized.pixel(x, y))));
+        const TConfettiPicture seen{picture, [](TColorKey a, TColorKey b) {
+                                        const TRGBBytes p = Color32ToRGB(a), q = Color32ToRGB(b);
+                                        return FindDelta(p.b16, p.b8, p.b0, q.b16, q.b8, q.b0);
+                                    }};
         TLayer again = after.ImageFinal;
-        EXPECT_EQ(cleanUpConfetti(again, 4, kConvertedNoEmptyCell), 0) << "an island below 4 cells is left";
+        EXPECT_EQ(cleanUpConfetti(again, 4, kConvertedNoEmptyCell, seen), 0) << "an island that could change is left";
+        TLayer byNeighbours = before.ImageFinal;
+        cleanUpConfetti(byNeighbours, 4, kConvertedNoEmptyCell);
+        if (method != dmNone) {
+            EXPECT_LT(pictureError(after, after.ImageFinal), pictureError(after, byNeighbours));
+        }
         EXPECT_EQ(after.colorsAfterDithering, distinctColours(after.ImageFinal));
         EXPECT_LE(after.colorsAfterDithering, before.colorsAfterDithering);
     }

@@ -1,12 +1,15 @@
+#include "core/ColorMath.h"
 #include "edit/Actions.h"
 #include "edit/Confetti.h"
 #include "edit/Editor.h"
 #include "support/ColorTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,14 @@ std::vector<std::string> rowsOf(const TLayer& layer)
         rows.push_back(row);
     }
     return rows;
+}
+
+// A plain distance for the picture-aware rule, easy to reckon by hand: the sum
+// of the three channel differences.
+double channelSum(TColorKey a, TColorKey b)
+{
+    const TRGBBytes p = Color32ToRGB(a), q = Color32ToRGB(b);
+    return std::abs(p.b0 - q.b0) + std::abs(p.b8 - q.b8) + std::abs(p.b16 - q.b16);
 }
 
 } // namespace
@@ -109,7 +120,85 @@ TEST(Confetti, CleanUpEndsStable)
         const TLayer once = layer;
         EXPECT_EQ(cleanUpConfetti(layer, minIsland, kEmpty), 0) << minIsland;
         EXPECT_EQ(layer, once);
+
+        // The same with a picture of random colours under the cells.
+        TLayer picture(60, 40);
+        for (size_t i = 0; i < picture.values().size(); ++i)
+            picture.setPixel(int(i % 60), int(i / 60), TCellValue(TColorKey(random() & 0xFFFFFF)));
+        TLayer fitted = layerOf(rows);
+        const TConfettiPicture seen{picture, channelSum};
+        EXPECT_GT(cleanUpConfetti(fitted, minIsland, kEmpty, seen), 0);
+        EXPECT_LT(confettiShare(fitted, kEmpty), before);
+        const TLayer fittedOnce = fitted;
+        EXPECT_EQ(cleanUpConfetti(fitted, minIsland, kEmpty, seen), 0) << minIsland;
+        EXPECT_EQ(fitted, fittedOnce);
     }
+}
+
+// With the picture known, an island takes the colour around it that fits its
+// own picture colours best, not the most frequent one.
+TEST(Confetti, IslandsTakeTheColourThatFitsTheirPicture)
+{
+    // Picture-only colours, by the channel sum: 'B' lies near b (56) and far from
+    // g (336); 'N' a little nearer g (160) than b (200); 'M' as far from g
+    // (0,160,0) as from b (0,0,200), 180 each.
+    std::map<char, TColorKey> pictureColours = kColours;
+    pictureColours['B'] = TColorKey(0xB01010);
+    pictureColours['N'] = TColorKey(0x505000);
+    pictureColours['M'] = TColorKey(0x645000);
+    // Reds for a red stitch among black: 'S' lies 40 from r and 160 from k (more
+    // than three times), 'E' 50 from r and 150 from k (just three times).
+    pictureColours['S'] = TColorKey(0x0000A0);
+    pictureColours['E'] = TColorKey(0x000096);
+    auto pictureOf = [&](const std::vector<std::string>& rows) {
+        TLayer layer(int(rows.front().size()), int(rows.size()));
+        for (int y = 0; y < layer.height(); ++y)
+            for (int x = 0; x < layer.width(); ++x)
+                layer.setPixel(x, y, TCellValue(pictureColours.at(rows[size_t(y)][size_t(x)])));
+        return layer;
+    };
+    struct Case {
+        const char* what;
+        int minIsland;
+        std::vector<std::string> before, picture, after;
+    };
+    const Case cases[] = {
+        {"the picture's colour beats the more frequent neighbour", 2, {"ggg", "grg", "gbb"}, {"ggg", "gBg", "gbb"},
+         {"ggg", "gbg", "gbb"}},
+        {"a picture like the frequent neighbour: that one", 2, {"ggg", "grg", "gbb"}, {"ggg", "ggg", "gbb"},
+         {"ggg", "ggg", "gbb"}},
+        {"the island's cells count together", 3, {"gggg", "grrg", "bbbb"}, {"gggg", "gBNg", "bbbb"},
+         {"gggg", "gbbg", "bbbb"}},
+        {"equal fit: the colour more cells around have", 2, {"ggg", "grg", "gbb"}, {"ggg", "gMg", "gbb"},
+         {"ggg", "ggg", "gbb"}},
+        {"equal fit and count: the smaller key", 2, {"ggg", "grb", "bbg"}, {"ggg", "gMb", "bbg"},
+         {"ggg", "ggb", "bbg"}},
+        {"empty cells neither change nor give their colour", 2, {"..g", ".rg", "..."}, {"kkB", "kBB", "kkk"},
+         {"..g", ".gg", "..."}},
+        {"an island as large as the limit stays", 2, {"ggg", "rrg", "bbb"}, {"ggg", "BBg", "bbb"},
+         {"ggg", "rrg", "bbb"}},
+        {"detail no neighbour fits stays", 2, {"kkk", "krk", "kkk"}, {"kkk", "kSk", "kkk"}, {"kkk", "krk", "kkk"}},
+        {"a fit just three times worse is still taken", 2, {"kkk", "krk", "kkk"}, {"kkk", "kEk", "kkk"},
+         {"kkk", "kkk", "kkk"}},
+        {"a picture exactly the island's colour keeps it", 3, {"kkkk", "krrk", "kkkk"}, {"kkkk", "krrk", "kkkk"},
+         {"kkkk", "krrk", "kkkk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TLayer before = layerOf(c.before);
+        const TLayer picture = pictureOf(c.picture);
+        TLayer layer = before;
+        const int64_t changed = cleanUpConfetti(layer, c.minIsland, kEmpty, {picture, channelSum});
+        EXPECT_EQ(rowsOf(layer), c.after);
+        int64_t differ = 0;
+        for (size_t i = 0; i < before.values().size(); ++i)
+            differ += before.values()[i] != layer.values()[i];
+        EXPECT_EQ(changed, differ);
+    }
+    const TLayer small(2, 2);
+    TLayer layer = layerOf({"ggg", "grg", "ggg"});
+    EXPECT_THROW(cleanUpConfetti(layer, 2, kEmpty, {small, channelSum}), std::invalid_argument);
+    EXPECT_EQ(rowsOf(layer), (std::vector<std::string>{"ggg", "grg", "ggg"}));
 }
 
 TEST(Confetti, ShareCountsSingleCellIslandsAmongFilledCells)
