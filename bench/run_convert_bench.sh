@@ -95,7 +95,7 @@ for photo in "$@"; do
     h=${size#* }
     mp=$(awk -v w="$w" -v h="$h" 'BEGIN { printf "%.1f", w * h / 1e6 }')
     scale=$(awk -v w="$w" -v h="$h" 'BEGIN { m = w > h ? w : h; printf "%.8f", 600 / m }')
-    set -- $(measure "$resample" --mode=resample "$photo" --cells 600)
+    set -- $(measure "$resample" --mode=resample "$photo" --quick --cells 600)
     rs_t=$1 rs_m=$2
     set -- $(measure vips resize "$photo" "$work/out.v" "$scale" --kernel lanczos3)
     vi_t=$1 vi_m=$2

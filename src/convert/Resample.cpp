@@ -3,6 +3,7 @@
 #include "Parallel.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -87,10 +88,72 @@ inline uint32_t packPixel(TPixelF acc)
 // Channels of one source row as floats, for the horizontal pass.
 void unpackRow(const uint32_t* row, int x0, int x1, TPixelF* out)
 {
-    for (int x = x0; x < x1; ++x) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) { // bytes widened to 16 and then 32 bits: exact
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+        TPixelF* o = out + (x - x0);
+        o[0] = TPixelF(_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+        o[1] = TPixelF(_mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+        o[2] = TPixelF(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+        o[3] = TPixelF(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+    }
+    for (; x < x1; ++x) {
         const uint32_t p = row[x];
         out[x - x0] = TPixelF{float(p & 0xFF), float((p >> 8) & 0xFF), float((p >> 16) & 0xFF), float(p >> 24)};
     }
+}
+
+// One horizontally filtered pixel: the taps summed in their order.
+inline TPixelF filterOne(const TTaps& t, const TPixelF* line)
+{
+    TPixelF a = {0, 0, 0, 0};
+    const TPixelF* p = line + t.first;
+    const float* w = t.weights.data();
+    for (size_t k = 0; k < t.weights.size(); ++k)
+        a += w[k] * p[k];
+    return a;
+}
+
+// Filters `line` (source column `x0` first) for destination pixels [i0, i1) into `out`.
+// Each sum adds its taps in the same order as filterOne, so the results are the
+// same to the bit; four sums run side by side because one sum alone waits on
+// its additions.
+void filterRow(const std::vector<TTaps>& taps, int i0, int i1, const TPixelF* line, int x0, TPixelF* out)
+{
+    const TPixelF* base = line - x0;
+    int i = i0;
+    for (; i + 4 <= i1; i += 4) {
+        const TTaps* t = &taps[size_t(i)];
+        const size_t n = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
+        const TPixelF *p0 = base + t[0].first, *p1 = base + t[1].first, *p2 = base + t[2].first,
+                      *p3 = base + t[3].first;
+        const float *w0 = t[0].weights.data(), *w1 = t[1].weights.data(), *w2 = t[2].weights.data(),
+                    *w3 = t[3].weights.data();
+        TPixelF a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
+        for (size_t k = 0; k < n; ++k) {
+            a0 += w0[k] * p0[k];
+            a1 += w1[k] * p1[k];
+            a2 += w2[k] * p2[k];
+            a3 += w3[k] * p3[k];
+        }
+        for (size_t k = n; k < t[0].weights.size(); ++k)
+            a0 += w0[k] * p0[k];
+        for (size_t k = n; k < t[1].weights.size(); ++k)
+            a1 += w1[k] * p1[k];
+        for (size_t k = n; k < t[2].weights.size(); ++k)
+            a2 += w2[k] * p2[k];
+        for (size_t k = n; k < t[3].weights.size(); ++k)
+            a3 += w3[k] * p3[k];
+        TPixelF* o = out + (i - i0);
+        o[0] = a0;
+        o[1] = a1;
+        o[2] = a2;
+        o[3] = a3;
+    }
+    for (; i < i1; ++i)
+        out[i - i0] = filterOne(taps[size_t(i)], base);
 }
 
 void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect& dr, const QRect& visible)
@@ -129,15 +192,7 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
                 return out;
             ringRow[slot] = y;
             unpackRow(reinterpret_cast<const uint32_t*>(src.constScanLine(y)), cx0, cx1, line.data());
-            for (int i = vx0; i < vx1; ++i) {
-                const TTaps& t = hTaps[size_t(i)];
-                TPixelF a = {0, 0, 0, 0};
-                const TPixelF* p = line.data() + (t.first - cx0);
-                const float* w = t.weights.data();
-                for (size_t k = 0; k < t.weights.size(); ++k)
-                    a += w[k] * p[k];
-                out[i - vx0] = a;
-            }
+            filterRow(hTaps, vx0, vx1, line.data(), cx0, out);
             return out;
         };
         for (int j = vy0 + begin; j < vy0 + end; ++j) {
