@@ -15,6 +15,7 @@
 #include "session/CreatePattern.h"
 #include "convert/Dithering.h"
 #include "files/Picture.h"
+#include "files/PictureStream.h"
 #include "convert/WizardGeometry.h"
 #include "core/SettingsStore.h"
 #include "core/UserPrompts.h"
@@ -138,8 +139,15 @@ int main(int argc, char** argv)
         times.start();
         const int scale = quick ? reducedDecodeScale(pictureFileSize(picturePath), s) : 1;
         TConversion c;
-        c.OriginalBitmap = loadPicture(picturePath, scale);
-        times.lap("decode");
+        // Read in full, a large JPEG is resampled while it is decoded, as the command line does.
+        const auto stream = scale == 1 ? TPictureStream::start(picturePath, kGhostMaxSide) : nullptr;
+        if (stream) {
+            c.OriginalBitmap = stream->picture();
+            c.pictureRows = TPictureStream::rowsOf(stream);
+        } else {
+            c.OriginalBitmap = loadPicture(picturePath, scale);
+        }
+        times.lap(stream ? "decode: header, rows follow" : "decode");
         c.SelectionRect = SetRubberFull(c.OriginalBitmap.size(), 1.0, false, 0, 0);
         c.ResamplePreAdjustments();
         times.lap("crop");
@@ -147,7 +155,13 @@ int main(int argc, char** argv)
         c.prepareGhost(); // in the background, as the command line does
         times.lap("adjust (neutral)");
         c.computePreview(cells);
-        times.lap("resample + count colours");
+        if (stream) {
+            c.wholePicture();
+            c.pictureRows = nullptr;
+            if (!stream->finish())
+                fprintf(stderr, "damaged picture\n");
+        }
+        times.lap(stream ? "decode rows + resample + count colours" : "resample + count colours");
         // Finish starts the program afresh: the palette is looked up in the new state.
         loadPaletteColors(ws.Stitch->ColorPalettes.at(s.palette), c.colors);
         mapImageColorsToPalette(c.colors, 0);

@@ -156,7 +156,8 @@ void filterRow(const std::vector<TTaps>& taps, int i0, int i1, const TPixelF* li
         out[i - i0] = filterOne(taps[size_t(i)], base);
 }
 
-void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect& dr, const QRect& visible)
+void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect& dr, const QRect& visible,
+                    const TPictureRows& rows)
 {
     const int bw = src.width(), bh = src.height();
     const std::vector<TTaps> hTaps = buildTaps(sr.left(), sr.width(), dr.width(), bw);
@@ -175,7 +176,7 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
     for (int j = vy0; j < vy1; ++j)
         maxV = std::max(maxV, vTaps[size_t(j)].weights.size());
     // Detached once here: the threads below only write their own rows.
-    uchar* rows = dst.bits();
+    uchar* dstBits = dst.bits();
     const qsizetype stride = dst.bytesPerLine();
 
     parallelChunks(vy1 - vy0, 16, [&](int begin, int end) {
@@ -191,6 +192,8 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
             if (ringRow[slot] == y)
                 return out;
             ringRow[slot] = y;
+            if (rows)
+                rows(y + 1);
             unpackRow(reinterpret_cast<const uint32_t*>(src.constScanLine(y)), cx0, cx1, line.data());
             filterRow(hTaps, vx0, vx1, line.data(), cx0, out);
             return out;
@@ -204,7 +207,7 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
                 for (size_t x = 0; x < acc.size(); ++x)
                     acc[x] += w * row[x];
             }
-            auto* out = reinterpret_cast<uint32_t*>(rows + qsizetype(dr.top() + j) * stride) + dr.left() + vx0;
+            auto* out = reinterpret_cast<uint32_t*>(dstBits + qsizetype(dr.top() + j) * stride) + dr.left() + vx0;
             for (int x = 0; x < outW; ++x)
                 out[x] = packPixel(acc[size_t(x)]);
         }
@@ -239,7 +242,7 @@ bool is32Bit(const QImage& i) { return i.format() == QImage::Format_ARGB32 || i.
 } // namespace
 
 void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcerect, const QRect& destrect,
-                     bool useNearest, bool cleardestImage, TColor32 background)
+                     bool useNearest, bool cleardestImage, TColor32 background, const TPictureRows& rows)
 {
     if (!is32Bit(DestBmp))
         DestBmp = DestBmp.convertToFormat(QImage::Format_ARGB32);
@@ -248,6 +251,9 @@ void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcer
     const QRect visible = destrect.intersected(DestBmp.rect());
     if (source.isNull() || sourcerect.isEmpty() || visible.isEmpty())
         return;
+    const bool rowByRow = rows && is32Bit(source) && !useNearest && sourcerect.size() != destrect.size();
+    if (rows && !rowByRow)
+        rows(source.height()); // the roads below read the whole picture at once
     const QImage src = is32Bit(source) ? source : source.convertToFormat(QImage::Format_ARGB32);
 
     if (sourcerect.size() == destrect.size() && src.rect().contains(sourcerect)) {
@@ -264,15 +270,15 @@ void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcer
     if (useNearest)
         resampleNearest(src, DestBmp, sourcerect, destrect, visible);
     else
-        resampleKernel(src, DestBmp, sourcerect, destrect, visible);
+        resampleKernel(src, DestBmp, sourcerect, destrect, visible, rowByRow ? rows : TPictureRows());
 }
 
-QImage resampled(const QImage& source, const QSize& size)
+QImage resampled(const QImage& source, const QSize& size, const TPictureRows& rows)
 {
     QImage out(size, source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    ExecuteResample(source, out, source.rect(), out.rect(), false, false);
+    ExecuteResample(source, out, source.rect(), out.rect(), false, false, kDefaultBackground, rows);
     return out;
 }
 
