@@ -1,9 +1,12 @@
 // Times every step of the picture-to-chart conversion on one picture, the way
 // `tessaro-cli convert` runs them, and prints a table of medians.
 //
-//   bench-convert PICTURE [--cells N] [--colors N] [--dither METHOD] [--runs N]
-//   bench-convert --mode=resample PICTURE [--cells N]
+//   bench-convert PICTURE [--quick] [--cells N] [--colors N] [--dither METHOD] [--runs N]
+//   bench-convert --mode=resample PICTURE [--quick] [--cells N]
 //       only decode, crop, adjust and resample (for /usr/bin/time against vips)
+//
+// The picture is decoded in full unless --quick lets a JPEG be decoded at a
+// reduced scale, as with `tessaro-cli convert --quick`.
 //
 // It runs on the shipped data of the repository, installed into a temporary
 // folder, so it needs no installation of its own.
@@ -12,6 +15,7 @@
 #include "session/CreatePattern.h"
 #include "convert/Dithering.h"
 #include "files/Picture.h"
+#include "files/PictureStream.h"
 #include "convert/WizardGeometry.h"
 #include "core/SettingsStore.h"
 #include "core/UserPrompts.h"
@@ -82,13 +86,15 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool resampleOnly = args.removeAll(QStringLiteral("--mode=resample")) > 0;
+    const bool quick = args.removeAll(QStringLiteral("--quick")) > 0;
     const int cells = option(args, QStringLiteral("--cells"), QStringLiteral("600")).toInt();
     const int colors = option(args, QStringLiteral("--colors"), QStringLiteral("50")).toInt();
     const auto method = ditheringMethodByName(option(args, QStringLiteral("--dither"), QStringLiteral("none")));
     const int runs = std::max(1, option(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     if (args.size() != 1 || !method) {
         fprintf(stderr,
-                "usage: bench-convert [--mode=resample] PICTURE [--cells N] [--colors N] [--dither M] [--runs N]\n");
+                "usage: bench-convert [--mode=resample] PICTURE [--quick] [--cells N] [--colors N] [--dither M] "
+                "[--runs N]\n");
         return 2;
     }
     const QString picturePath = args.first();
@@ -101,7 +107,7 @@ int main(int argc, char** argv)
 
     if (resampleOnly) {
         // Decode, crop, adjust and resample once, as the CLI does.
-        const int scale = reducedDecodeScale(pictureFileSize(picturePath), s);
+        const int scale = quick ? reducedDecodeScale(pictureFileSize(picturePath), s) : 1;
         TConversion c;
         c.OriginalBitmap = loadPicture(picturePath, scale);
         c.SelectionRect = SetRubberFull(c.OriginalBitmap.size(), 1.0, false, 0, 0);
@@ -131,10 +137,17 @@ int main(int argc, char** argv)
     QSize size;
     for (int run = 0; run < runs; ++run) {
         times.start();
-        const int scale = reducedDecodeScale(pictureFileSize(picturePath), s);
+        const int scale = quick ? reducedDecodeScale(pictureFileSize(picturePath), s) : 1;
         TConversion c;
-        c.OriginalBitmap = loadPicture(picturePath, scale);
-        times.lap("decode");
+        // Read in full, a large JPEG is resampled while it is decoded, as the command line does.
+        const auto stream = scale == 1 ? TPictureStream::start(picturePath, kGhostMaxSide) : nullptr;
+        if (stream) {
+            c.OriginalBitmap = stream->picture();
+            c.pictureRows = TPictureStream::rowsOf(stream);
+        } else {
+            c.OriginalBitmap = loadPicture(picturePath, scale);
+        }
+        times.lap(stream ? "decode: header, rows follow" : "decode");
         c.SelectionRect = SetRubberFull(c.OriginalBitmap.size(), 1.0, false, 0, 0);
         c.ResamplePreAdjustments();
         times.lap("crop");
@@ -142,7 +155,13 @@ int main(int argc, char** argv)
         c.prepareGhost(); // in the background, as the command line does
         times.lap("adjust (neutral)");
         c.computePreview(cells);
-        times.lap("resample + count colours");
+        if (stream) {
+            c.wholePicture();
+            c.pictureRows = nullptr;
+            if (!stream->finish())
+                fprintf(stderr, "damaged picture\n");
+        }
+        times.lap(stream ? "decode rows + resample + count colours" : "resample + count colours");
         // Finish starts the program afresh: the palette is looked up in the new state.
         loadPaletteColors(ws.Stitch->ColorPalettes.at(s.palette), c.colors);
         mapImageColorsToPalette(c.colors, 0);

@@ -6,9 +6,10 @@
 # For every photograph (default: the list below, from Debian wallpaper packages)
 # it times, each the median of BENCH_RUNS runs (default 3), wall time and peak
 # memory from /usr/bin/time:
-#   ours      tessaro-cli convert: decode to saved chart (and ghost picture), 600
-#             cells on the larger side, DMC palette, 50 colours; without dithering
-#             and with Floyd-Steinberg at full intensity
+#   ours      tessaro-cli convert --quick: decode to saved chart (and ghost picture),
+#             600 cells on the larger side, DMC palette, 50 colours; without
+#             dithering and with Floyd-Steinberg at full intensity; and the latter
+#             without --quick (row "floyd-steinberg full": the picture read in full)
 #   im-50     ImageMagick: -filter Hamming -resize 600x600, then -remap to a picture
 #             of the 50 colours our chart uses, -dither None / FloydSteinberg
 #   im-505    the same, remapped to the whole DMC palette (505 colours)
@@ -95,13 +96,17 @@ for photo in "$@"; do
     h=${size#* }
     mp=$(awk -v w="$w" -v h="$h" 'BEGIN { printf "%.1f", w * h / 1e6 }')
     scale=$(awk -v w="$w" -v h="$h" 'BEGIN { m = w > h ? w : h; printf "%.8f", 600 / m }')
-    set -- $(measure "$resample" --mode=resample "$photo" --cells 600)
+    set -- $(measure "$resample" --mode=resample "$photo" --quick --cells 600)
     rs_t=$1 rs_m=$2
     set -- $(measure vips resize "$photo" "$work/out.v" "$scale" --kernel lanczos3)
     vi_t=$1 vi_m=$2
-    for dither in none floyd-steinberg; do
+    # "floyd-steinberg full": without --quick, the picture read in full (the default).
+    for row in none floyd-steinberg "floyd-steinberg full"; do
+        dither=${row% full}
+        quick=--quick
+        [ "$row" = "$dither" ] || quick=
         if [ "$dither" = none ]; then imd=None; else imd=FloydSteinberg; fi
-        set -- $(measure "$cli" convert "$photo" -o "$work/chart.tsdp" --quick --cells 600 --colors 50 \
+        set -- $(measure "$cli" convert "$photo" -o "$work/chart.tsdp" $quick --cells 600 --colors 50 \
             --palette "$palette" --dither "$dither" --intensity 100)
         our_t=$1 our_m=$2
         used_palette "$work/chart.tsdp" >"$work/used.ppm"
@@ -111,7 +116,7 @@ for photo in "$@"; do
         set -- $(measure "$magick" "$photo" -filter Hamming -resize 600x600 -dither "$imd" \
             -remap "$work/dmc505.ppm" "$work/im.png")
         im5_t=$1 im5_m=$2
-        echo "| $name | $mp | $dither | $our_t | $our_m | $im_t | $im_m | $(ratio "$our_t" "$im_t") |" \
+        echo "| $name | $mp | $row | $our_t | $our_m | $im_t | $im_m | $(ratio "$our_t" "$im_t") |" \
             "$im5_t | $im5_m | $(ratio "$our_t" "$im5_t") | $rs_t | $rs_m | $vi_t | $vi_m | $(ratio "$rs_t" "$vi_t") |"
     done
 done

@@ -211,18 +211,35 @@ static int runConvert(const TArgs& args, QTextStream& out, QTextStream& err)
                 || (crop->Left >= 0 && crop->Top >= 0 && crop->Right <= whole.Right && crop->Bottom <= whole.Bottom))
                 scale = reducedDecodeScale(fullSize, settings);
         }
-        const QImage picture = loadPicture(picturePath, scale);
-        if (crop && picture.size() != fullSize && fullSize.isValid()) {
-            const double fx = double(picture.width()) / fullSize.width();
-            const double fy = double(picture.height()) / fullSize.height();
-            // Scaled, a crop that reaches the full picture's edge can pass the
-            // reduced one's by a rounding error.
-            settings.selection
-                = TFloatRect{crop->Left * fx, crop->Top * fy, std::min(crop->Right * fx, double(picture.width())),
-                             std::min(crop->Bottom * fy, double(picture.height()))};
+        std::optional<TConversion> converted;
+        if (scale == 1) {
+            // A large JPEG is converted while it is decoded: the resampling takes
+            // each row as it arrives.
+            if (const auto stream = TPictureStream::start(picturePath, kGhostMaxSide)) {
+                try {
+                    converted = runConversion(stream->picture(), settings, st, {}, TPictureStream::rowsOf(stream));
+                } catch (const ETessaroError&) {
+                    if (stream->finish())
+                        throw;
+                }
+                if (!stream->finish())
+                    converted.reset(); // damaged: Qt's reader below has the last word
+            }
         }
-
-        const TConversion conversion = runConversion(picture, settings, st);
+        if (!converted) {
+            const QImage picture = loadPicture(picturePath, scale);
+            if (crop && picture.size() != fullSize && fullSize.isValid()) {
+                const double fx = double(picture.width()) / fullSize.width();
+                const double fy = double(picture.height()) / fullSize.height();
+                // Scaled, a crop that reaches the full picture's edge can pass the
+                // reduced one's by a rounding error.
+                settings.selection
+                    = TFloatRect{crop->Left * fx, crop->Top * fy, std::min(crop->Right * fx, double(picture.width())),
+                                 std::min(crop->Bottom * fy, double(picture.height()))};
+            }
+            converted = runConversion(picture, settings, st);
+        }
+        const TConversion& conversion = *converted;
         const bool missingSymbols
             = createPatternFromConversion(s.ws, conversion, settings.gridTenths, settings.symbols, picturePath) > 0;
         TStitch& chart = *s.ws.Stitch;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -90,8 +91,17 @@ int main(int argc, char** argv)
     }
     const QString command = args.takeFirst();
     for (const tessaro::cli::TCommandDef* c : kCommands)
-        if (command == QLatin1String(c->name))
-            return tessaro::cli::runCommand(*c, args, out, err);
+        if (command == QLatin1String(c->name)) {
+            const int status = tessaro::cli::runCommand(*c, args, out, err);
+            // Everything the command made is written and closed. Tearing down the
+            // application would first load every font configuration of the system
+            // (Qt's offscreen font database asks for it when it is destroyed),
+            // which costs more than a small conversion; the system frees the rest.
+            out.flush();
+            err.flush();
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
     err << "tessaro-cli: unknown command " << command << "\n(tessaro-cli --help lists the commands)\n";
     return tessaro::cli::kExitUsage;
 }

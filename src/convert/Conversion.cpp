@@ -63,6 +63,7 @@ void TConversion::ResamplePreAdjustments()
         preAdjustmentsBitmap = OriginalBitmap;
         return;
     }
+    wholePicture();
     if (preAdjustmentsBitmap.size() != size || !preAdjustmentsBitmap.isDetached())
         preAdjustmentsBitmap = newPicture(size);
     ExecuteResample(OriginalBitmap, preAdjustmentsBitmap, toRect(SelectionRect), preAdjustmentsBitmap.rect(), false,
@@ -73,6 +74,8 @@ void TConversion::applyAdjustments(int brightness, int contrast, int saturation)
 {
     Matrix = adjustmentMatrix(std::clamp(brightness, -255, 255), std::clamp(contrast, 0, 255),
                               std::clamp(saturation, 0, 255));
+    if (!Matrix.isIdentity())
+        wholePicture(); // every pixel is rewritten
     // Shared until the matrix changes a pixel (neutral settings change none).
     ImageAdjustment = preAdjustmentsBitmap;
     applyColorMatrix(ImageAdjustment, Matrix);
@@ -90,8 +93,15 @@ void TConversion::computePreview(int cells)
     const int n = std::max(1, cells);
     const QRect target = GetScaledRect(ImageAdjustment.size(), QSize(n, n));
     ImageResized = newPicture(target.size());
-    ExecuteResample(ImageAdjustment, ImageResized, ImageAdjustment.rect(), ImageResized.rect(), false, false);
+    ExecuteResample(ImageAdjustment, ImageResized, ImageAdjustment.rect(), ImageResized.rect(), false, false,
+                    kDefaultBackground, pictureRows);
     loadUsedColorsOnce();
+}
+
+void TConversion::wholePicture()
+{
+    if (pictureRows)
+        pictureRows(OriginalBitmap.height());
 }
 
 void TConversion::loadUsedColorsOnce()
@@ -166,10 +176,10 @@ void TConversion::setLevelDithering(double x)
 
 namespace {
 
-TConversion::TGhost startGhost(const QImage& adjusted)
+TConversion::TGhost startGhost(const QImage& adjusted, const TPictureRows& rows)
 {
     TConversion::TGhost g;
-    g.picture = std::async(std::launch::async, ghostPicture, adjusted).share();
+    g.picture = std::async(std::launch::async, [adjusted, rows] { return ghostPicture(adjusted, rows); }).share();
     g.png = std::async(std::launch::async, [picture = g.picture] { return encodeGhostPicture(picture.get()); }).share();
     return g;
 }
@@ -178,7 +188,7 @@ TConversion::TGhost startGhost(const QImage& adjusted)
 
 void TConversion::prepareGhost()
 {
-    preparedGhost_ = startGhost(ImageAdjustment);
+    preparedGhost_ = startGhost(ImageAdjustment, pictureRows);
     preparedFor_ = ImageAdjustment.cacheKey();
 }
 
@@ -186,7 +196,7 @@ TConversion::TGhost TConversion::ghost() const
 {
     if (preparedGhost_.picture.valid() && preparedFor_ == ImageAdjustment.cacheKey())
         return preparedGhost_;
-    return startGhost(ImageAdjustment);
+    return startGhost(ImageAdjustment, pictureRows);
 }
 
 int requestedCells(const TConversionSettings& s)
@@ -197,7 +207,7 @@ int requestedCells(const TConversionSettings& s)
 }
 
 TConversion runConversion(const QImage& picture, const TConversionSettings& s, const TStitch& stitch,
-                          const TConversionProgress& progress)
+                          const TConversionProgress& progress, const TPictureRows& rows)
 {
     const TPalette* palette = stitch.ColorPalettes.find(s.palette);
     if (!palette)
@@ -218,6 +228,7 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
     TConversion c;
     c.progress = progress;
     c.OriginalBitmap = picture;
+    c.pictureRows = rows;
     c.SelectionRect
         = s.selection ? *s.selection : SetRubberFull(picture.size(), 1.0, s.fixedFormat, s.designSizeX, s.designSizeY);
     const TFloatRect& r = c.SelectionRect;
@@ -240,6 +251,8 @@ TConversion runConversion(const QImage& picture, const TConversionSettings& s, c
         throw ETessaroError(
             tessaro::tr("The larger side of this picture can have %1 to %2 cells.").arg(smallest).arg(largest));
     c.computePreview(cells);
+    c.wholePicture(); // read in full from here on
+    c.pictureRows = nullptr;
 
     c.requestedColors = s.maxColors;
     c.maxColorsSetting = stitch.maxColors;
@@ -264,15 +277,18 @@ int reducedDecodeScale(const QSize& picture, const TConversionSettings& s)
     return 1;
 }
 
-QImage ghostPicture(const QImage& adjusted)
+QImage ghostPicture(const QImage& adjusted, const TPictureRows& rows)
 {
     const int w = adjusted.width(), h = adjusted.height();
     const int larger = std::max(w, h);
-    if (larger <= kGhostMaxSide)
+    if (larger <= kGhostMaxSide) {
+        if (rows)
+            rows(h);
         return adjusted.copy();
+    }
     const QSize size(std::max(1, int(qint64(w) * kGhostMaxSide / larger)),
                      std::max(1, int(qint64(h) * kGhostMaxSide / larger)));
-    return resampled(adjusted, size);
+    return resampled(adjusted, size, rows);
 }
 
 } // namespace tessaro

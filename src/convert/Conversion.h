@@ -6,6 +6,7 @@
 
 #include "core/Pattern.h"
 #include "edit/Selection.h" // TFloatRect
+#include "files/PictureStream.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -28,6 +29,8 @@ public:
     // Step 1: the loaded picture and the part of it to use, in picture pixels.
     QImage OriginalBitmap;
     TFloatRect SelectionRect;
+    // Set while OriginalBitmap is still being decoded: the steps wait for its rows.
+    TPictureRows pictureRows;
 
     // Step 2: the selection at full resolution, before and after the adjustments.
     QImage preAdjustmentsBitmap;
@@ -84,6 +87,9 @@ public:
     void changeIntensity(int position);
     void setLevelDithering(double x);
 
+    // Returns once OriginalBitmap is decoded in full (at once when it is not streamed).
+    void wholePicture();
+
 private:
     // Counts the colours of the step-3 picture unless they were counted from
     // this very picture already (the count would come out the same).
@@ -94,12 +100,13 @@ private:
 };
 
 // Runs every step headless with the given settings on a loaded picture, the way
-// the wizard does with its defaults untouched. Throws ETessaroError with a
+// the wizard does with its defaults untouched. With `rows` the picture is still
+// being decoded (see TPictureStream); the result is the same. Throws ETessaroError with a
 // translated message on settings that cannot be used (unknown palette or symbol
 // set, fewer than 1 colour, a crop outside the picture, an exact size out of
 // range, a clean-up size out of range).
 TConversion runConversion(const QImage& picture, const TConversionSettings& settings, const TStitch& stitch,
-                          const TConversionProgress& progress = {});
+                          const TConversionProgress& progress = {}, const TPictureRows& rows = {});
 
 // The cells on the larger side that a settings record asks for, for a picture
 // (crop) of this size: the planned size in fixed format, else `cells`.
@@ -116,6 +123,7 @@ constexpr TColor32 kConvertedNoEmptyCell{0xFFFFFFFFu};
 
 // The ghost picture of an adjusted picture: at most kGhostMaxSide on its larger
 // side, scaled with the Hamming kernel.
-QImage ghostPicture(const QImage& adjusted);
+// With `rows` the picture is still being decoded.
+QImage ghostPicture(const QImage& adjusted, const TPictureRows& rows = {});
 
 } // namespace tessaro

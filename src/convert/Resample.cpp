@@ -3,6 +3,7 @@
 #include "Parallel.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -87,13 +88,76 @@ inline uint32_t packPixel(TPixelF acc)
 // Channels of one source row as floats, for the horizontal pass.
 void unpackRow(const uint32_t* row, int x0, int x1, TPixelF* out)
 {
-    for (int x = x0; x < x1; ++x) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) { // bytes widened to 16 and then 32 bits: exact
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+        TPixelF* o = out + (x - x0);
+        o[0] = TPixelF(_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+        o[1] = TPixelF(_mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+        o[2] = TPixelF(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+        o[3] = TPixelF(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+    }
+    for (; x < x1; ++x) {
         const uint32_t p = row[x];
         out[x - x0] = TPixelF{float(p & 0xFF), float((p >> 8) & 0xFF), float((p >> 16) & 0xFF), float(p >> 24)};
     }
 }
 
-void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect& dr, const QRect& visible)
+// One horizontally filtered pixel: the taps summed in their order.
+inline TPixelF filterOne(const TTaps& t, const TPixelF* line)
+{
+    TPixelF a = {0, 0, 0, 0};
+    const TPixelF* p = line + t.first;
+    const float* w = t.weights.data();
+    for (size_t k = 0; k < t.weights.size(); ++k)
+        a += w[k] * p[k];
+    return a;
+}
+
+// Filters `line` (source column `x0` first) for destination pixels [i0, i1) into `out`.
+// Each sum adds its taps in the same order as filterOne, so the results are the
+// same to the bit; four sums run side by side because one sum alone waits on
+// its additions.
+void filterRow(const std::vector<TTaps>& taps, int i0, int i1, const TPixelF* line, int x0, TPixelF* out)
+{
+    const TPixelF* base = line - x0;
+    int i = i0;
+    for (; i + 4 <= i1; i += 4) {
+        const TTaps* t = &taps[size_t(i)];
+        const size_t n = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
+        const TPixelF *p0 = base + t[0].first, *p1 = base + t[1].first, *p2 = base + t[2].first,
+                      *p3 = base + t[3].first;
+        const float *w0 = t[0].weights.data(), *w1 = t[1].weights.data(), *w2 = t[2].weights.data(),
+                    *w3 = t[3].weights.data();
+        TPixelF a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
+        for (size_t k = 0; k < n; ++k) {
+            a0 += w0[k] * p0[k];
+            a1 += w1[k] * p1[k];
+            a2 += w2[k] * p2[k];
+            a3 += w3[k] * p3[k];
+        }
+        for (size_t k = n; k < t[0].weights.size(); ++k)
+            a0 += w0[k] * p0[k];
+        for (size_t k = n; k < t[1].weights.size(); ++k)
+            a1 += w1[k] * p1[k];
+        for (size_t k = n; k < t[2].weights.size(); ++k)
+            a2 += w2[k] * p2[k];
+        for (size_t k = n; k < t[3].weights.size(); ++k)
+            a3 += w3[k] * p3[k];
+        TPixelF* o = out + (i - i0);
+        o[0] = a0;
+        o[1] = a1;
+        o[2] = a2;
+        o[3] = a3;
+    }
+    for (; i < i1; ++i)
+        out[i - i0] = filterOne(taps[size_t(i)], base);
+}
+
+void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect& dr, const QRect& visible,
+                    const TPictureRows& rows)
 {
     const int bw = src.width(), bh = src.height();
     const std::vector<TTaps> hTaps = buildTaps(sr.left(), sr.width(), dr.width(), bw);
@@ -112,7 +176,7 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
     for (int j = vy0; j < vy1; ++j)
         maxV = std::max(maxV, vTaps[size_t(j)].weights.size());
     // Detached once here: the threads below only write their own rows.
-    uchar* rows = dst.bits();
+    uchar* dstBits = dst.bits();
     const qsizetype stride = dst.bytesPerLine();
 
     parallelChunks(vy1 - vy0, 16, [&](int begin, int end) {
@@ -128,16 +192,10 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
             if (ringRow[slot] == y)
                 return out;
             ringRow[slot] = y;
+            if (rows)
+                rows(y + 1);
             unpackRow(reinterpret_cast<const uint32_t*>(src.constScanLine(y)), cx0, cx1, line.data());
-            for (int i = vx0; i < vx1; ++i) {
-                const TTaps& t = hTaps[size_t(i)];
-                TPixelF a = {0, 0, 0, 0};
-                const TPixelF* p = line.data() + (t.first - cx0);
-                const float* w = t.weights.data();
-                for (size_t k = 0; k < t.weights.size(); ++k)
-                    a += w[k] * p[k];
-                out[i - vx0] = a;
-            }
+            filterRow(hTaps, vx0, vx1, line.data(), cx0, out);
             return out;
         };
         for (int j = vy0 + begin; j < vy0 + end; ++j) {
@@ -149,7 +207,7 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
                 for (size_t x = 0; x < acc.size(); ++x)
                     acc[x] += w * row[x];
             }
-            auto* out = reinterpret_cast<uint32_t*>(rows + qsizetype(dr.top() + j) * stride) + dr.left() + vx0;
+            auto* out = reinterpret_cast<uint32_t*>(dstBits + qsizetype(dr.top() + j) * stride) + dr.left() + vx0;
             for (int x = 0; x < outW; ++x)
                 out[x] = packPixel(acc[size_t(x)]);
         }
@@ -184,7 +242,7 @@ bool is32Bit(const QImage& i) { return i.format() == QImage::Format_ARGB32 || i.
 } // namespace
 
 void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcerect, const QRect& destrect,
-                     bool useNearest, bool cleardestImage, TColor32 background)
+                     bool useNearest, bool cleardestImage, TColor32 background, const TPictureRows& rows)
 {
     if (!is32Bit(DestBmp))
         DestBmp = DestBmp.convertToFormat(QImage::Format_ARGB32);
@@ -193,6 +251,9 @@ void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcer
     const QRect visible = destrect.intersected(DestBmp.rect());
     if (source.isNull() || sourcerect.isEmpty() || visible.isEmpty())
         return;
+    const bool rowByRow = rows && is32Bit(source) && !useNearest && sourcerect.size() != destrect.size();
+    if (rows && !rowByRow)
+        rows(source.height()); // the roads below read the whole picture at once
     const QImage src = is32Bit(source) ? source : source.convertToFormat(QImage::Format_ARGB32);
 
     if (sourcerect.size() == destrect.size() && src.rect().contains(sourcerect)) {
@@ -209,15 +270,15 @@ void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcer
     if (useNearest)
         resampleNearest(src, DestBmp, sourcerect, destrect, visible);
     else
-        resampleKernel(src, DestBmp, sourcerect, destrect, visible);
+        resampleKernel(src, DestBmp, sourcerect, destrect, visible, rowByRow ? rows : TPictureRows());
 }
 
-QImage resampled(const QImage& source, const QSize& size)
+QImage resampled(const QImage& source, const QSize& size, const TPictureRows& rows)
 {
     QImage out(size, source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    ExecuteResample(source, out, source.rect(), out.rect(), false, false);
+    ExecuteResample(source, out, source.rect(), out.rect(), false, false, kDefaultBackground, rows);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ColorTypes.h"
 #include "core/Types.h"
+#include "files/PictureStream.h" // TPictureRows
 
 #include <QImage>
 #include <QRect>
@@ -21,11 +22,13 @@ double HammingKernel(double x);
 // taps outside `sourcerect` but inside the picture read the picture. All four
 // channels are filtered alike. With `cleardestImage` the destination is first
 // filled with `background`. Both pictures are 32-bit ARGB (other formats are
-// converted). Parts of `destrect` outside `DestBmp` are left out.
+// converted). Parts of `destrect` outside `DestBmp` are left out. With `rows`
+// the source is still being decoded: each row is waited for before it is read.
 void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcerect, const QRect& destrect,
-                     bool useNearest, bool cleardestImage, TColor32 background = kDefaultBackground);
+                     bool useNearest, bool cleardestImage, TColor32 background = kDefaultBackground,
+                     const TPictureRows& rows = {});
 
 // A new picture of `size` holding all of `source`, with the Hamming kernel.
-QImage resampled(const QImage& source, const QSize& size);
+QImage resampled(const QImage& source, const QSize& size, const TPictureRows& rows = {});
 
 } // namespace tessaro
