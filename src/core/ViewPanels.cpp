@@ -1,6 +1,7 @@
 #include "ViewPanels.h"
 
 #include "AppGlobals.h"
+#include "Errors.h"
 #include "SettingsStore.h"
 
 namespace tessaro {
@@ -9,6 +10,7 @@ namespace {
 
 const QString kRulers = QStringLiteral("ShowRulers");
 const QString kOverview = QStringLiteral("ShowOverview");
+const QString kPreviewLook = QStringLiteral("RealPreviewLook");
 
 } // namespace
 
@@ -32,6 +34,26 @@ void writeViewPanels(TSettingsStore& store, const TAppGlobals& g, const TViewPan
         return;
     reg.WriteBool(kRulers, p.rulers);
     reg.WriteBool(kOverview, p.overview);
+}
+
+int readPreviewLook(TSettingsStore& store, const TAppGlobals& g)
+{
+    TRegistry reg(store);
+    if (!reg.OpenKeyReadOnly(g.RegGeneral) || !reg.ValueExists(kPreviewLook))
+        return 0;
+    try {
+        const int look = reg.ReadInteger(kPreviewLook);
+        return look == 1 ? 1 : 0;
+    } catch (const ESettingsError&) {
+        return 0;
+    }
+}
+
+void writePreviewLook(TSettingsStore& store, const TAppGlobals& g, int look)
+{
+    TRegistry reg(store);
+    if (reg.OpenKey(g.RegGeneral, true))
+        reg.WriteInteger(kPreviewLook, look);
 }
 
 } // namespace tessaro

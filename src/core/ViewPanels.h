@@ -17,4 +17,9 @@ struct TViewPanels {
 TViewPanels readViewPanels(TSettingsStore& store, const TAppGlobals& g);
 void writeViewPanels(TSettingsStore& store, const TAppGlobals& g, const TViewPanels& panels);
 
+// The look the realistic preview was last left in (0 drills on canvas, 1 thread
+// on Aida), kept as "RealPreviewLook"; missing or unknown values read as 0.
+int readPreviewLook(TSettingsStore& store, const TAppGlobals& g);
+void writePreviewLook(TSettingsStore& store, const TAppGlobals& g, int look);
+
 } // namespace tessaro

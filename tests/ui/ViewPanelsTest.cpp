@@ -3,6 +3,7 @@
 #include "core/SymbolDrawing.h"
 #include "core/ViewPanels.h"
 #include "edit/Editor.h"
+#include "extras/ui/RealPreviewWindow.h"
 #include "support/MainWindowFixture.h"
 #include "support/TestSupport.h"
 #include "view/ui/ChartRuler.h"
@@ -204,6 +205,30 @@ TEST_F(ViewPanels, RulersAndOverviewPersist)
     EXPECT_FALSE(command("Rulers")->isChecked());
     EXPECT_FALSE(view().rulersVisible());
     EXPECT_FALSE(overviewDock().isVisible());
+}
+
+// The realistic preview opens in the look it was last left in.
+TEST_F(ViewPanels, PreviewLookPersists)
+{
+    const auto preview = [this] { return window->findChild<TFRealPreview*>(); };
+    trigger("Real preview");
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview()->Look->currentIndex(), int(TStitchLook::Drills));
+    preview()->Look->setCurrentIndex(int(TStitchLook::Thread));
+    preview()->close();
+    EXPECT_EQ(readPreviewLook(*installed.store, ws.g), 1);
+
+    window.reset();
+    openWindow();
+    trigger("Real preview");
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview()->Look->currentIndex(), int(TStitchLook::Thread));
+    EXPECT_EQ(preview()->renderer().look(), TStitchLook::Thread);
+    preview()->close();
+
+    // A value no look has reads as drills.
+    writePreviewLook(*installed.store, ws.g, 7);
+    EXPECT_EQ(readPreviewLook(*installed.store, ws.g), 0);
 }
 
 // The whole of a large chart in the panel, its colours where its cells are; a

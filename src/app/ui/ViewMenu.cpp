@@ -9,6 +9,7 @@
 #include "view/ui/OverviewPanel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QEvent>
@@ -251,8 +252,13 @@ void TViewMenu::setghostloaded(bool v)
 
 void TViewMenu::showRealPreview()
 {
-    if (!realPreview_)
+    if (!realPreview_) {
         realPreview_ = new TFRealPreview(ws_, &host_.mainWindow());
+        // The look the user chose last time.
+        realPreview_->Look->setCurrentIndex(readPreviewLook(ws_.store, ws_.g));
+        connect(realPreview_->Look, &QComboBox::currentIndexChanged, this,
+                [this](int look) { guarded([&] { writePreviewLook(ws_.store, ws_.g, look); }); });
+    }
     realPreview_->open();
 }
 
