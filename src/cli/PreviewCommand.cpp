@@ -39,8 +39,10 @@ int runPreview(const TArgs& args, QTextStream& out, QTextStream& err)
     TStitchLook look = TStitchLook::Drills;
     if (lookText == QLatin1String("thread"))
         look = TStitchLook::Thread;
+    else if (lookText == QLatin1String("round-drills"))
+        look = TStitchLook::RoundDrills;
     else if (lookText != QLatin1String("drills")) {
-        err << "tessaro-cli preview: --look takes drills or thread\n";
+        err << "tessaro-cli preview: --look takes drills, round-drills or thread\n";
         return 2;
     }
     const QString suffix = QFileInfo(output).suffix().toLower();
@@ -94,7 +96,7 @@ const TCommandDef kPreviewCommand{
     {
         {{"o", "output"}, "OUT.png", "the picture to write: PNG, or JPEG when it ends in .jpg or .jpeg"},
         {{"zoom"}, "N", "the width of a cell in pixels, 2 to 100 (default 8)"},
-        {{"look"}, "LOOK", "drills: resin drills on canvas (default); thread: cross stitches on Aida"},
+        {{"look"}, "LOOK", "drills: square resin drills on canvas (default); round-drills: round ones; thread: cross stitches on Aida"},
     },
     runPreview,
 };

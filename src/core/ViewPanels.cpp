@@ -11,6 +11,8 @@ namespace {
 const QString kRulers = QStringLiteral("ShowRulers");
 const QString kOverview = QStringLiteral("ShowOverview");
 const QString kPreviewLook = QStringLiteral("RealPreviewLook");
+// Drills, thread, round drills (core cannot see the view's enumeration).
+constexpr int kPreviewLooks = 3;
 
 } // namespace
 
@@ -43,7 +45,7 @@ int readPreviewLook(TSettingsStore& store, const TAppGlobals& g)
         return 0;
     try {
         const int look = reg.ReadInteger(kPreviewLook);
-        return look == 1 ? 1 : 0;
+        return look >= 0 && look < kPreviewLooks ? look : 0;
     } catch (const ESettingsError&) {
         return 0;
     }

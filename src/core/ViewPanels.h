@@ -18,7 +18,7 @@ TViewPanels readViewPanels(TSettingsStore& store, const TAppGlobals& g);
 void writeViewPanels(TSettingsStore& store, const TAppGlobals& g, const TViewPanels& panels);
 
 // The look the realistic preview was last left in (0 drills on canvas, 1 thread
-// on Aida), kept as "RealPreviewLook"; missing or unknown values read as 0.
+// on Aida, 2 round drills), kept as "RealPreviewLook"; missing or unknown values read as 0.
 int readPreviewLook(TSettingsStore& store, const TAppGlobals& g);
 void writePreviewLook(TSettingsStore& store, const TAppGlobals& g, int look);
 

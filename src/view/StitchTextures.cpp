@@ -298,8 +298,8 @@ QImage drill(int size, bool round)
 }
 
 // White light on a drill: a soft reflection on the upper left of the top and
-// a bright rim along the upper left edges.
-QImage drillGloss(int size)
+// a bright rim along the upper left edges (an arc on a round drill).
+QImage drillGloss(int size, bool round)
 {
     QImage img = canvasOf(size);
     QPainter p(&img);
@@ -316,8 +316,13 @@ QImage drillGloss(int size)
     QPen rim(QColor(255, 255, 255, 150), std::max(1.0, s * 0.025), Qt::SolidLine, Qt::RoundCap);
     p.setPen(rim);
     const double e = gap + s * 0.035;
-    p.drawLine(QPointF(e + s * 0.05, e), QPointF(s - e - s * 0.12, e));
-    p.drawLine(QPointF(e, e + s * 0.05), QPointF(e, s - e - s * 0.12));
+    if (round) {
+        // From the left round over the top, Qt's angles in sixteenths of a degree.
+        p.drawArc(QRectF(e, e, s - 2 * e, s - 2 * e), 100 * 16, 70 * 16);
+    } else {
+        p.drawLine(QPointF(e + s * 0.05, e), QPointF(s - e - s * 0.12, e));
+        p.drawLine(QPointF(e, e + s * 0.05), QPointF(e, s - e - s * 0.12));
+    }
     p.end();
     return img;
 }
@@ -327,13 +332,14 @@ TStitchTextures makeTextures(TStitchLook look)
     TStitchTextures t;
     t.backEnd = threadPiece(kTextureSize, true);
     t.backMiddle = threadPiece(kTextureSize, false);
-    if (look == TStitchLook::Drills) {
+    if (look == TStitchLook::Drills || look == TStitchLook::RoundDrills) {
+        const bool round = look == TStitchLook::RoundDrills;
         t.fabric = drillCanvas();
-        t.cross = drill(kTextureSize, false);
-        t.quarter = drill(kQuarterTextureSize, false);
+        t.cross = drill(kTextureSize, round);
+        t.quarter = drill(kQuarterTextureSize, round);
         t.knot = drill(kTextureSize, true);
-        t.crossGloss = drillGloss(kTextureSize);
-        t.quarterGloss = drillGloss(kQuarterTextureSize);
+        t.crossGloss = drillGloss(kTextureSize, round);
+        t.quarterGloss = drillGloss(kQuarterTextureSize, round);
     } else {
         t.fabric = aidaFabric();
         t.cross = threadCross(kTextureSize);
@@ -349,7 +355,16 @@ const TStitchTextures& stitchTextures(TStitchLook look)
 {
     static const TStitchTextures drills = makeTextures(TStitchLook::Drills);
     static const TStitchTextures thread = makeTextures(TStitchLook::Thread);
-    return look == TStitchLook::Thread ? thread : drills;
+    static const TStitchTextures round = makeTextures(TStitchLook::RoundDrills);
+    switch (look) {
+    case TStitchLook::Thread:
+        return thread;
+    case TStitchLook::RoundDrills:
+        return round;
+    case TStitchLook::Drills:
+        break;
+    }
+    return drills;
 }
 
 QRgb tintPixel(QRgb pixel, TColorKey color)

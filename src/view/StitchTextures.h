@@ -10,9 +10,11 @@ namespace tessaro {
 
 class TStitch;
 
-// How the realistic pictures show a full stitch: a resin drill of a diamond
-// painting on its canvas, or a cross of embroidery thread on Aida fabric.
-enum class TStitchLook { Drills = 0, Thread = 1 };
+// How the realistic pictures show a full stitch: a square resin drill of a
+// diamond painting on its canvas, a cross of embroidery thread on Aida fabric,
+// or a round drill (the other kind diamond painting kits come with).
+enum class TStitchLook { Drills = 0, Thread = 1, RoundDrills = 2 };
+constexpr int kStitchLookCount = 3;
 
 // Pure magenta marks the transparent part of a stitch texture.
 constexpr QRgb kTextureKey = 0xFFFF00FFu;

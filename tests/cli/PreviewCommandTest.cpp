@@ -48,7 +48,8 @@ TEST_F(CliUser, PreviewDrawsTheChartAsItLooksStitched)
         QStringList options;
         int zoom;
     } cases[] = {{{}, 8}, {{QStringLiteral("--zoom"), QStringLiteral("20")}, 20},
-                 {{QStringLiteral("--look"), QStringLiteral("thread"), QStringLiteral("--zoom"), QStringLiteral("12")}, 12}};
+                 {{QStringLiteral("--look"), QStringLiteral("thread"), QStringLiteral("--zoom"), QStringLiteral("12")}, 12},
+                 {{QStringLiteral("--look"), QStringLiteral("round-drills"), QStringLiteral("--zoom"), QStringLiteral("14")}, 14}};
     for (const auto& c : cases) {
         const QString png = dir.filePath(QStringLiteral("stripes%1.png").arg(c.zoom));
         const Run r = run(QStringList{QStringLiteral("preview"), chart, QStringLiteral("-o"), png} + c.options);

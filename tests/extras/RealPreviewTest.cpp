@@ -52,7 +52,7 @@ TEST_F(RealPreview, CellsShowTheirStitchOverTheFabric)
     ed.updatePixel(4, 2, color(3), false);
     ed.updatePixel(2, 3, color(5), false);
     f.pattern().FinalBitmap.setPixel(5, 0, makeColorKey(1, 2, 3)); // not in the chart's colours
-    for (TStitchLook look : {TStitchLook::Drills, TStitchLook::Thread}) {
+    for (TStitchLook look : {TStitchLook::Drills, TStitchLook::Thread, TStitchLook::RoundDrills}) {
         renderer.setLook(look);
         const QImage pic = draw(8);
         ASSERT_EQ(pic.size(), QSize(48, 32));
@@ -64,6 +64,28 @@ TEST_F(RealPreview, CellsShowTheirStitchOverTheFabric)
         EXPECT_NE(cell(pic, 2, 3, 8), cell(pic, 1, 1, 8));
         EXPECT_EQ(draw(8, amKnitting).size(), QSize(48, 24));
     }
+}
+
+// A round drill leaves the canvas showing in the corners of its cell, where a
+// square one covers it.
+TEST_F(RealPreview, RoundDrillsShowTheCanvasInTheCorners)
+{
+    f.newChart(3, 3);
+    ed.updatePixel(1, 1, color(3), false);
+    const int z = 40;
+    const auto corner = [&](TStitchLook look) {
+        renderer.setLook(look);
+        const QImage pic = draw(z);
+        return std::pair{pic.pixel(z + z / 8, z + z / 8), pic.pixel(z / 8, z / 8)}; // stitched, empty cell
+    };
+    const auto [square, canvas1] = corner(TStitchLook::Drills);
+    const auto [round, canvas2] = corner(TStitchLook::RoundDrills);
+    EXPECT_EQ(canvas1, canvas2);
+    EXPECT_NE(square, canvas1);
+    EXPECT_EQ(round, canvas2);
+    // The drill's middle is coloured in both.
+    renderer.setLook(TStitchLook::RoundDrills);
+    EXPECT_NE(draw(z).pixel(z + z / 2, z + z / 2), canvas2);
 }
 
 // A quarter stitch fills its corner of the cell alone; a French knot at

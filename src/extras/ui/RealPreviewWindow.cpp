@@ -56,7 +56,7 @@ TFRealPreview::TFRealPreview(TEditContext& ctx, QWidget* parent)
     LZoom = new QLabel(this);
     LLook = new QLabel(this);
     Look = new QComboBox(this);
-    Look->addItems({QString(), QString()}); // texts in retranslate
+    Look->addItems({QString(), QString(), QString()}); // texts in retranslate
     Look->setCurrentIndex(int(renderer_.look()));
     Message = new QLabel(this);
     Message->setWordWrap(true);
@@ -108,6 +108,7 @@ void TFRealPreview::retranslate()
     LLook->setText(tessaro::tr("Look:"));
     Look->setItemText(int(TStitchLook::Drills), tessaro::tr("Drills on canvas"));
     Look->setItemText(int(TStitchLook::Thread), tessaro::tr("Thread on Aida"));
+    Look->setItemText(int(TStitchLook::RoundDrills), tessaro::tr("Round drills on canvas"));
     Zoom->setToolTip(tessaro::tr("Cell width in pixels"));
 }
 
@@ -162,8 +163,9 @@ void TFRealPreview::DrawBitmap()
             Image->setPicture(QImage());
             break;
         }
-        renderer_.setLook(Look->currentIndex() == int(TStitchLook::Thread) ? TStitchLook::Thread
-                                                                           : TStitchLook::Drills);
+        renderer_.setLook(Look->currentIndex() > 0 && Look->currentIndex() < kStitchLookCount
+                              ? TStitchLook(Look->currentIndex())
+                              : TStitchLook::Drills);
         const QImage picture = renderer_.draw(*ctx_.Stitch, ctx_.Pattern, zoom(), ctx_.g.appMode, step);
         if (!picture.isNull())
             Image->setPicture(picture);
