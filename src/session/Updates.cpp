@@ -222,6 +222,11 @@ QString TVersionInfo::numbers() const
     return QStringLiteral("%1.%2.%3").arg(Major).arg(Minor).arg(Release);
 }
 
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
 QString versionFolder(const QString& installPath)
 {
     const QString own = QDir::cleanPath(installPath) + QLatin1Char('/');
@@ -292,7 +297,7 @@ TUpdateCheckResult finishUpdateCheck(const std::optional<QByteArray>& feed, cons
     try {
         r.installed = installedVersionFrom(readDataFile(versionFile), versionFile);
         r.installed.Name = programName;
-        r.offered = offeredRelease(readDataFile(feedFile), r.installed, programName);
+        r.offered = offeredRelease(*feed, r.installed, programName);
     } catch (const ETessaroError& e) {
         r.error = e.message();
     }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +35,9 @@ constexpr qint64 kMaxFeedBytes = 1024 * 1024;
 constexpr int kFeedTimeoutMs = 15000;
 // A successful check is due again after four days.
 constexpr double kDaysBetweenChecks = 4.0;
+
+// Whether an address may be fetched or offered as a link: http or https only.
+bool isWebAddress(const QUrl& url);
 
 // The folder that holds "CurrentVersion.xml" and "updates.xml": the programs'
 // folder itself when it holds the version file (a program run from where it

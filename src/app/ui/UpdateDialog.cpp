@@ -100,11 +100,10 @@ TFUpdate::TFUpdate(TWorkspace& ws, QWidget* parent)
 void TFUpdate::checkOnDemand()
 {
     vforceShow = true;
-    if (isVisible()) {
-        showEvent(nullptr);
-        return;
-    }
-    open();
+    if (isVisible())
+        beginOnDemandCheck();
+    else
+        open();
 }
 
 void TFUpdate::checkAutomatically()
@@ -117,10 +116,13 @@ void TFUpdate::checkAutomatically()
 
 void TFUpdate::showEvent(QShowEvent* e)
 {
-    if (e)
-        QDialog::showEvent(e);
-    if (!vforceShow)
-        return;
+    QDialog::showEvent(e);
+    if (vforceShow)
+        beginOnDemandCheck();
+}
+
+void TFUpdate::beginOnDemandCheck()
+{
     ButtonInstall->setEnabled(false);
     ButtonClose->setText(tessaro::tr("Close"));
     vforceShow = false;
@@ -141,7 +143,7 @@ void TFUpdate::DoDownload()
         return;
     ButtonInstall->setEnabled(false);
     const QUrl url(ws_.g.UpdateURL);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+    if (!isWebAddress(url)) {
         downloaded(std::nullopt, tessaro::tr("The update address \"%1\" is not a web address.").arg(ws_.g.UpdateURL));
         return;
     }
@@ -206,7 +208,7 @@ void TFUpdate::loadFromXML(const TUpdateCheckResult& r)
         LabelStatus->setText(tessaro::tr("Version %1 is available; %2 is installed.")
                                  .arg(r.offered->numbers(), r.installed.numbers()));
         const QUrl url(r.offered->URL);
-        if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+        if (isWebAddress(url))
             LabelDownload->setText(QStringLiteral("%1 <a href=\"%2\">%3</a>")
                                        .arg(tessaro::tr("Download:").toHtmlEscaped(),
                                             QString::fromUtf8(url.toEncoded()).toHtmlEscaped(),

@@ -51,6 +51,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The check the user asked for, once the window is on screen.
+    void beginOnDemandCheck();
     void DoDownload();
     void downloaded(const std::optional<QByteArray>& feed, const QString& failure);
     void loadFromXML(const TUpdateCheckResult& r);
