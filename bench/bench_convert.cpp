@@ -1,7 +1,8 @@
 // Times every step of the picture-to-chart conversion on one picture, the way
 // `tessaro-cli convert` runs them, and prints a table of medians.
 //
-//   bench-convert PICTURE [--quick] [--cells N] [--colors N] [--dither METHOD] [--runs N]
+//   bench-convert PICTURE [--quick] [--cells N] [--colors N] [--dither METHOD] [--runs N] [--batch ROWS]
+//       --batch: source rows resampled at once (1, 2 or 4; default the widest the processor has)
 //   bench-convert --mode=resample PICTURE [--quick] [--cells N]
 //       only decode, crop, adjust and resample (for /usr/bin/time against vips)
 //
@@ -14,6 +15,7 @@
 #include "convert/Conversion.h"
 #include "session/CreatePattern.h"
 #include "convert/Dithering.h"
+#include "convert/Resample.h"
 #include "files/Picture.h"
 #include "files/PictureStream.h"
 #include "convert/WizardGeometry.h"
@@ -24,7 +26,10 @@
 #include "setup/UserInstall.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -91,10 +96,11 @@ int main(int argc, char** argv)
     const int colors = option(args, QStringLiteral("--colors"), QStringLiteral("50")).toInt();
     const auto method = ditheringMethodByName(option(args, QStringLiteral("--dither"), QStringLiteral("none")));
     const int runs = std::max(1, option(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
+    const int batch = setResampleBatch(option(args, QStringLiteral("--batch"), QStringLiteral("0")).toInt());
     if (args.size() != 1 || !method) {
         fprintf(stderr,
                 "usage: bench-convert [--mode=resample] PICTURE [--quick] [--cells N] [--colors N] [--dither M] "
-                "[--runs N]\n");
+                "[--runs N] [--batch ROWS]\n");
         return 2;
     }
     const QString picturePath = args.first();
@@ -134,6 +140,7 @@ int main(int argc, char** argv)
 
     TTimes times;
     int usedColors = 0;
+    QString checksum;
     QSize size;
     for (int run = 0; run < runs; ++run) {
         times.start();
@@ -162,7 +169,6 @@ int main(int argc, char** argv)
                 fprintf(stderr, "damaged picture\n");
         }
         times.lap(stream ? "decode rows + resample + count colours" : "resample + count colours");
-        // Finish starts the program afresh: the palette is looked up in the new state.
         loadPaletteColors(ws.Stitch->ColorPalettes.at(s.palette), c.colors);
         mapImageColorsToPalette(c.colors, 0);
         times.lap("map to palette (uncached)");
@@ -176,15 +182,24 @@ int main(int argc, char** argv)
         times.lap("draw with palette");
         c.BitBtnUpdtColorPreviewClick();
         times.lap(*method == dmNone ? "reduce + draw" : "reduce + dither");
-        createPatternFromConversion(ws, c, s.gridTenths, s.symbols, picturePath);
+        createPatternFromConversion(ws, c, s.gridTenths, s.symbols, picturePath, false);
         times.lap("finish (new chart, usage, ghost)");
         SaveTSD(*ws.Stitch, ws.Pattern, dir.filePath(QStringLiteral("chart.tsdp")));
         times.lap("save chart + ghost");
         usedColors = ws.Stitch->usedColors();
+        // The saved chart and its ghost picture, to compare builds and roads by.
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("chart*")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                hash.addData(f.readAll());
+        }
+        checksum = QString::fromLatin1(hash.result().toHex().left(16));
         size = QSize(ws.Pattern.width(), ws.Pattern.height());
     }
-    printf("%s: %d x %d cells, %d colours used; medians of %d runs\n", qPrintable(picturePath), size.width(),
-           size.height(), usedColors, runs);
+    printf("%s: %d x %d cells, %d colours used; medians of %d runs, %d source rows at once\n", qPrintable(picturePath),
+           size.width(), size.height(), usedColors, runs, batch);
+    printf("  chart and ghost picture: sha256 %s...\n", qPrintable(checksum));
     double total = 0;
     for (const QString& step : times.order) {
         const double m = TTimes::median(times.ms[step]);

@@ -160,6 +160,9 @@ static int runConvert(const TArgs& args, QTextStream& out, QTextStream& err)
         return 2;
     }
 
+    // Read in full, a large JPEG starts decoding while the program starts up; the
+    // conversion then takes each row as it arrives. Refused settings drop it.
+    std::shared_ptr<TPictureStream> stream = quick ? nullptr : TPictureStream::start(picturePath, kGhostMaxSide);
     TCliSession s(err);
     try {
         if (!s.start("convert", err))
@@ -213,9 +216,9 @@ static int runConvert(const TArgs& args, QTextStream& out, QTextStream& err)
         }
         std::optional<TConversion> converted;
         if (scale == 1) {
-            // A large JPEG is converted while it is decoded: the resampling takes
-            // each row as it arrives.
-            if (const auto stream = TPictureStream::start(picturePath, kGhostMaxSide)) {
+            if (!stream)
+                stream = TPictureStream::start(picturePath, kGhostMaxSide);
+            if (stream) {
                 try {
                     converted = runConversion(stream->picture(), settings, st, {}, TPictureStream::rowsOf(stream));
                 } catch (const ETessaroError&) {
@@ -241,7 +244,9 @@ static int runConvert(const TArgs& args, QTextStream& out, QTextStream& err)
         }
         const TConversion& conversion = *converted;
         const bool missingSymbols
-            = createPatternFromConversion(s.ws, conversion, settings.gridTenths, settings.symbols, picturePath) > 0;
+            = createPatternFromConversion(s.ws, conversion, settings.gridTenths, settings.symbols, picturePath,
+                                          false) // the session started a moment ago
+            > 0;
         TStitch& chart = *s.ws.Stitch;
         const TPattern& p = s.ws.Pattern;
         SaveTSD(chart, p, output);
@@ -272,7 +277,8 @@ const TCommandDef kConvertCommand{
     {
         {{"o", "output"}, "CHART.tsdp", "the chart to write"},
         {{"palette"}, "NAME", "palette of thread colours (default: the program's default palette)"},
-        {{"symbols"}, "NAME",
+        {{"symbols"},
+         "NAME",
          "symbol set (default: the program's default symbol set)\n"
          "either name in any case, or its start when no other name starts so"},
         {{"cells"}, "N", "cells on the larger side (default 100, or fewer for a smaller picture)"},
@@ -284,14 +290,17 @@ const TCommandDef kConvertCommand{
         {{"colors"}, "N", "most colours to use, at least 1 (default 500)"},
         {{"dither"}, "METHOD", "none, floyd-steinberg, jjn, stucki or sierra-lite (default none)"},
         {{"intensity"}, "I", "dithering intensity, 0 to 100 (default 0)"},
-        {{"reduce"}, "HOW",
+        {{"reduce"},
+         "HOW",
          "which colours to keep: most-used (default) or perceptual (distinct\n"
          "colours, so a small subject of its own colour keeps its thread)"},
-        {{"match"}, "HOW",
+        {{"match"},
+         "HOW",
          "nearest thread colour by the program's own distance (program, default)\n"
          "or by CIEDE2000 (ciede2000)"},
         {{"confetti"}, "N", "clean up islands of one colour smaller than N cells, 0 to 50\n(default 0: off)"},
-        {{"quick"}, {},
+        {{"quick"},
+         {},
          "decode a large JPEG at a reduced scale that still leaves twice the cells;\n"
          "faster, but the chart may differ slightly from the wizard's"},
     },

@@ -7,6 +7,7 @@
 #include "core/ColorMath.h"
 #include "core/Errors.h"
 #include "core/Lab.h"
+#include "core/VectorState.h"
 #include "edit/Confetti.h"
 #include "core/Numbers.h"
 #include "core/Stitch.h"
@@ -95,6 +96,7 @@ void TConversion::computePreview(int cells)
     ImageResized = newPicture(target.size());
     ExecuteResample(ImageAdjustment, ImageResized, ImageAdjustment.rect(), ImageResized.rect(), false, false,
                     kDefaultBackground, pictureRows);
+    clearUpperVectorState();
     loadUsedColorsOnce();
 }
 
@@ -114,6 +116,7 @@ void TConversion::loadUsedColorsOnce()
 
 void TConversion::ComboPalettesChange(const TPalette& palette, const QString& name, int symbolCount)
 {
+    clearUpperVectorState();
     loadPaletteColors(palette, colors);
     mapImageColorsToPalette(colors, intensity);
     ImageFinal = DrawImageWithPalette(ImageResized, colors, progress);
@@ -134,6 +137,7 @@ void TConversion::Dithering(int N)
 {
     if (N < 1)
         throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
+    clearUpperVectorState();
     loadUsedColorsOnce();
     const TDitheringMatrix* kernel = ditheringMatrixOf(method);
     mapImageColorsToPalette(colors, intensity);
@@ -153,7 +157,8 @@ void TConversion::Dithering(int N)
         ImageFinal = std::move(bm);
     }
     if (confetti >= 2)
-        cleanUpConfetti(ImageFinal, confetti, kConvertedNoEmptyCell, {keysOf(ImageResized), distanceOf(colors.matching)});
+        cleanUpConfetti(ImageFinal, confetti, kConvertedNoEmptyCell,
+                        {keysOf(ImageResized), distanceOf(colors.matching)});
     // The kept colours a clean-up or a perceptual choice left without a cell do not count.
     if (confetti >= 2 || reduction == TColorReduction::perceptual)
         colorsAfterDithering = FillPaletteDic(ImageFinal, colors.ReducedpaletteColors, colors.matching);

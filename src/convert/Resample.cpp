@@ -2,8 +2,11 @@
 
 #include "Parallel.h"
 
+#include "core/VectorState.h"
+
 #include <algorithm>
-#include <emmintrin.h>
+#include <atomic>
+#include <immintrin.h>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -156,9 +159,199 @@ void filterRow(const std::vector<TTaps>& taps, int i0, int i1, const TPixelF* li
         out[i - i0] = filterOne(taps[size_t(i)], base);
 }
 
+// ---- Several source rows at once (AVX2: 2 rows, AVX-512: 4 rows)
+//
+// The horizontal pass dominates when a photograph shrinks a lot: every source
+// row is filtered with dozens of taps per destination pixel. Rows filtered side
+// by side share their weights, and their pixels of one column sit next to each
+// other in a wide register. Each lane still adds its products in the order of
+// filterOne, one multiplication and one addition apiece (this file is compiled
+// without contraction into fused multiply-adds), so every result is the same
+// to the bit as on the plain road.
+
+// Rows per batch the processor allows: 4, 2 or 1 (the plain road).
+int widestBatch()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        return 4;
+    if (__builtin_cpu_supports("avx2"))
+        return 2;
+#endif
+    return 1;
+}
+
+std::atomic<int>& batchSetting()
+{
+    static std::atomic<int> rows{widestBatch()};
+    return rows;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the unused masked-off operand of some AVX-512 intrinsics for an uninitialised variable.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Columns [x0, x1) of four rows as floats, column by column: 16 floats a column.
+__attribute__((target("avx512f"))) void unpackRows4(const uint32_t* const* row, int x0, int x1, float* out)
+{
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[0] + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[1] + x));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[2] + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[3] + x));
+        const __m128i ab0 = _mm_unpacklo_epi32(a, b), cd0 = _mm_unpacklo_epi32(c, d);
+        const __m128i ab1 = _mm_unpackhi_epi32(a, b), cd1 = _mm_unpackhi_epi32(c, d);
+        const __m128i col[4] = {_mm_unpacklo_epi64(ab0, cd0), _mm_unpackhi_epi64(ab0, cd0),
+                                _mm_unpacklo_epi64(ab1, cd1), _mm_unpackhi_epi64(ab1, cd1)};
+        float* o = out + size_t(x - x0) * 16;
+        for (int k = 0; k < 4; ++k)
+            _mm512_storeu_ps(o + 16 * k, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(col[k])));
+    }
+    for (; x < x1; ++x) {
+        const __m128i col = _mm_set_epi32(int(row[3][x]), int(row[2][x]), int(row[1][x]), int(row[0][x]));
+        _mm512_storeu_ps(out + size_t(x - x0) * 16, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(col)));
+    }
+}
+
+// The sum `a` of the taps before `from` continued to the last tap.
+__attribute__((target("avx512f"))) inline __m512 tapSum4(const TTaps& t, const float* p, size_t from = 0,
+                                                         __m512 a = _mm512_setzero_ps())
+{
+    for (size_t k = from; k < t.weights.size(); ++k)
+        a = _mm512_add_ps(a, _mm512_mul_ps(_mm512_set1_ps(t.weights[k]), _mm512_loadu_ps(p + 16 * k)));
+    return a;
+}
+
+__attribute__((target("avx512f"))) inline void store4(__m512 a, TPixelF* const* out, int i)
+{
+    _mm_storeu_ps(reinterpret_cast<float*>(out[0] + i), _mm512_castps512_ps128(a));
+    _mm_storeu_ps(reinterpret_cast<float*>(out[1] + i), _mm512_extractf32x4_ps(a, 1));
+    _mm_storeu_ps(reinterpret_cast<float*>(out[2] + i), _mm512_extractf32x4_ps(a, 2));
+    _mm_storeu_ps(reinterpret_cast<float*>(out[3] + i), _mm512_extractf32x4_ps(a, 3));
+}
+
+// filterRow for four rows unpacked by unpackRows4; row r's results go to out[r].
+__attribute__((target("avx512f"))) void filterRows4(const std::vector<TTaps>& taps, int i0, int i1, const float* line,
+                                                    int x0, TPixelF* const* out)
+{
+    const float* base = line - size_t(x0) * 16;
+    int i = i0;
+    for (; i + 4 <= i1; i += 4) { // four sums side by side, as in filterRow
+        const TTaps* t = &taps[size_t(i)];
+        const size_t n = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
+        const float *p0 = base + size_t(t[0].first) * 16, *p1 = base + size_t(t[1].first) * 16,
+                    *p2 = base + size_t(t[2].first) * 16, *p3 = base + size_t(t[3].first) * 16;
+        __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (size_t k = 0; k < n; ++k) {
+            a0 = _mm512_add_ps(a0, _mm512_mul_ps(_mm512_set1_ps(t[0].weights[k]), _mm512_loadu_ps(p0 + 16 * k)));
+            a1 = _mm512_add_ps(a1, _mm512_mul_ps(_mm512_set1_ps(t[1].weights[k]), _mm512_loadu_ps(p1 + 16 * k)));
+            a2 = _mm512_add_ps(a2, _mm512_mul_ps(_mm512_set1_ps(t[2].weights[k]), _mm512_loadu_ps(p2 + 16 * k)));
+            a3 = _mm512_add_ps(a3, _mm512_mul_ps(_mm512_set1_ps(t[3].weights[k]), _mm512_loadu_ps(p3 + 16 * k)));
+        }
+        store4(tapSum4(t[0], p0, n, a0), out, i - i0);
+        store4(tapSum4(t[1], p1, n, a1), out, i + 1 - i0);
+        store4(tapSum4(t[2], p2, n, a2), out, i + 2 - i0);
+        store4(tapSum4(t[3], p3, n, a3), out, i + 3 - i0);
+    }
+    for (; i < i1; ++i)
+        store4(tapSum4(taps[size_t(i)], base + size_t(taps[size_t(i)].first) * 16), out, i - i0);
+}
+
+// Columns [x0, x1) of two rows as floats, column by column: 8 floats a column.
+__attribute__((target("avx2"))) void unpackRows2(const uint32_t* const* row, int x0, int x1, float* out)
+{
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[0] + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[1] + x));
+        const __m128i lo = _mm_unpacklo_epi32(a, b), hi = _mm_unpackhi_epi32(a, b);
+        const __m128i col[4] = {lo, _mm_unpackhi_epi64(lo, lo), hi, _mm_unpackhi_epi64(hi, hi)};
+        float* o = out + size_t(x - x0) * 8;
+        for (int k = 0; k < 4; ++k)
+            _mm256_storeu_ps(o + 8 * k, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(col[k])));
+    }
+    for (; x < x1; ++x) {
+        const __m128i col = _mm_set_epi32(0, 0, int(row[1][x]), int(row[0][x]));
+        _mm256_storeu_ps(out + size_t(x - x0) * 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(col)));
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256 tapSum2(const TTaps& t, const float* p, size_t from = 0,
+                                                      __m256 a = _mm256_setzero_ps())
+{
+    for (size_t k = from; k < t.weights.size(); ++k)
+        a = _mm256_add_ps(a, _mm256_mul_ps(_mm256_set1_ps(t.weights[k]), _mm256_loadu_ps(p + 8 * k)));
+    return a;
+}
+
+__attribute__((target("avx2"))) inline void store2(__m256 a, TPixelF* const* out, int i)
+{
+    _mm_storeu_ps(reinterpret_cast<float*>(out[0] + i), _mm256_castps256_ps128(a));
+    _mm_storeu_ps(reinterpret_cast<float*>(out[1] + i), _mm256_extractf128_ps(a, 1));
+}
+
+// filterRow for two rows unpacked by unpackRows2.
+__attribute__((target("avx2"))) void filterRows2(const std::vector<TTaps>& taps, int i0, int i1, const float* line,
+                                                 int x0, TPixelF* const* out)
+{
+    const float* base = line - size_t(x0) * 8;
+    int i = i0;
+    for (; i + 4 <= i1; i += 4) {
+        const TTaps* t = &taps[size_t(i)];
+        const size_t n = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
+        const float *p0 = base + size_t(t[0].first) * 8, *p1 = base + size_t(t[1].first) * 8,
+                    *p2 = base + size_t(t[2].first) * 8, *p3 = base + size_t(t[3].first) * 8;
+        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (size_t k = 0; k < n; ++k) {
+            a0 = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_set1_ps(t[0].weights[k]), _mm256_loadu_ps(p0 + 8 * k)));
+            a1 = _mm256_add_ps(a1, _mm256_mul_ps(_mm256_set1_ps(t[1].weights[k]), _mm256_loadu_ps(p1 + 8 * k)));
+            a2 = _mm256_add_ps(a2, _mm256_mul_ps(_mm256_set1_ps(t[2].weights[k]), _mm256_loadu_ps(p2 + 8 * k)));
+            a3 = _mm256_add_ps(a3, _mm256_mul_ps(_mm256_set1_ps(t[3].weights[k]), _mm256_loadu_ps(p3 + 8 * k)));
+        }
+        store2(tapSum2(t[0], p0, n, a0), out, i - i0);
+        store2(tapSum2(t[1], p1, n, a1), out, i + 1 - i0);
+        store2(tapSum2(t[2], p2, n, a2), out, i + 2 - i0);
+        store2(tapSum2(t[3], p3, n, a3), out, i + 3 - i0);
+    }
+    for (; i < i1; ++i)
+        store2(tapSum2(taps[size_t(i)], base + size_t(taps[size_t(i)].first) * 8), out, i - i0);
+}
+
+// acc[x] += w * row[x] over n floats, in wide registers.
+__attribute__((target("avx512f"))) void addScaled16(float* acc, const float* row, float w, size_t n)
+{
+    const __m512 wv = _mm512_set1_ps(w);
+    size_t x = 0;
+    for (; x + 16 <= n; x += 16)
+        _mm512_storeu_ps(acc + x, _mm512_add_ps(_mm512_loadu_ps(acc + x), _mm512_mul_ps(wv, _mm512_loadu_ps(row + x))));
+    for (; x < n; ++x)
+        acc[x] += w * row[x];
+}
+
+__attribute__((target("avx2"))) void addScaled8(float* acc, const float* row, float w, size_t n)
+{
+    const __m256 wv = _mm256_set1_ps(w);
+    size_t x = 0;
+    for (; x + 8 <= n; x += 8)
+        _mm256_storeu_ps(acc + x, _mm256_add_ps(_mm256_loadu_ps(acc + x), _mm256_mul_ps(wv, _mm256_loadu_ps(row + x))));
+    for (; x < n; ++x)
+        acc[x] += w * row[x];
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect& dr, const QRect& visible,
                     const TPictureRows& rows)
 {
+    clearUpperVectorState();
     const int bw = src.width(), bh = src.height();
     const std::vector<TTaps> hTaps = buildTaps(sr.left(), sr.width(), dr.width(), bw);
     const std::vector<TTaps> vTaps = buildTaps(sr.top(), sr.height(), dr.height(), bh);
@@ -178,34 +371,73 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
     // Detached once here: the threads below only write their own rows.
     uchar* dstBits = dst.bits();
     const qsizetype stride = dst.bytesPerLine();
+    const int batch = batchSetting().load();
 
     parallelChunks(vy1 - vy0, 16, [&](int begin, int end) {
-        // Horizontally filtered source rows, kept while the vertical taps need them.
-        const size_t ringSize = maxV + 1;
+        clearUpperVectorState();
+        // Horizontally filtered source rows, kept while the vertical taps need them;
+        // rows are filtered `batch` at a time, starting at a multiple of `batch`.
+        const size_t ringSize = maxV + size_t(batch);
         std::vector<TPixelF> ring(ringSize * size_t(outW));
         std::vector<int> ringRow(ringSize, -1);
-        std::vector<TPixelF> line(size_t(cx1 - cx0));
+        std::vector<TPixelF> line(size_t(cx1 - cx0) * size_t(batch));
         std::vector<TPixelF> acc(static_cast<size_t>(outW));
+        auto filterBatch = [&](int y0) {
+            const int n = std::min(batch, bh - y0);
+            if (rows)
+                rows(y0 + n);
+            const uint32_t* in[4];
+            TPixelF* out[4];
+            for (int r = 0; r < batch; ++r) {
+                // Past the last row the last row is filtered again and its results dropped.
+                const int y = y0 + std::min(r, n - 1);
+                in[r] = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+                const size_t slot = size_t(y0 + r) % ringSize;
+                out[r] = ring.data() + slot * size_t(outW);
+                ringRow[slot] = r < n ? y0 + r : -1;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            float* wide = reinterpret_cast<float*>(line.data());
+            if (batch == 4) {
+                unpackRows4(in, cx0, cx1, wide);
+                filterRows4(hTaps, vx0, vx1, wide, cx0, out);
+                return;
+            }
+            if (batch == 2) {
+                unpackRows2(in, cx0, cx1, wide);
+                filterRows2(hTaps, vx0, vx1, wide, cx0, out);
+                return;
+            }
+#endif
+            unpackRow(in[0], cx0, cx1, line.data());
+            filterRow(hTaps, vx0, vx1, line.data(), cx0, out[0]);
+        };
         auto filteredRow = [&](int y) -> const TPixelF* {
             const size_t slot = size_t(y) % ringSize;
-            TPixelF* out = ring.data() + slot * size_t(outW);
-            if (ringRow[slot] == y)
-                return out;
-            ringRow[slot] = y;
-            if (rows)
-                rows(y + 1);
-            unpackRow(reinterpret_cast<const uint32_t*>(src.constScanLine(y)), cx0, cx1, line.data());
-            filterRow(hTaps, vx0, vx1, line.data(), cx0, out);
-            return out;
+            if (ringRow[slot] != y)
+                filterBatch(y - y % batch);
+            return ring.data() + slot * size_t(outW);
         };
+        float* sums = reinterpret_cast<float*>(acc.data());
+        const size_t floats = acc.size() * 4;
         for (int j = vy0 + begin; j < vy0 + end; ++j) {
             const TTaps& t = vTaps[size_t(j)];
             std::fill(acc.begin(), acc.end(), TPixelF{0, 0, 0, 0});
             for (size_t k = 0; k < t.weights.size(); ++k) {
                 const float w = t.weights[k];
-                const TPixelF* row = filteredRow(t.first + int(k));
-                for (size_t x = 0; x < acc.size(); ++x)
-                    acc[x] += w * row[x];
+                const float* row = reinterpret_cast<const float*>(filteredRow(t.first + int(k)));
+#if defined(__x86_64__) || defined(__i386__)
+                if (batch == 4) {
+                    addScaled16(sums, row, w, floats);
+                    continue;
+                }
+                if (batch == 2) {
+                    addScaled8(sums, row, w, floats);
+                    continue;
+                }
+#endif
+                for (size_t x = 0; x < floats; ++x)
+                    sums[x] += w * row[x];
             }
             auto* out = reinterpret_cast<uint32_t*>(dstBits + qsizetype(dr.top() + j) * stride) + dr.left() + vx0;
             for (int x = 0; x < outW; ++x)
@@ -271,6 +503,14 @@ void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcer
         resampleNearest(src, DestBmp, sourcerect, destrect, visible);
     else
         resampleKernel(src, DestBmp, sourcerect, destrect, visible, rowByRow ? rows : TPictureRows());
+}
+
+int setResampleBatch(int rows)
+{
+    const int widest = widestBatch();
+    const int chosen = rows <= 0 ? widest : std::min(rows >= 4 ? 4 : rows >= 2 ? 2 : 1, widest);
+    batchSetting().store(chosen);
+    return chosen;
 }
 
 QImage resampled(const QImage& source, const QSize& size, const TPictureRows& rows)

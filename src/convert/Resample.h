@@ -28,6 +28,12 @@ void ExecuteResample(const QImage& source, QImage& DestBmp, const QRect& sourcer
                      bool useNearest, bool cleardestImage, TColor32 background = kDefaultBackground,
                      const TPictureRows& rows = {});
 
+// How many source rows the resampling filters at once, in one wide register:
+// 4 with AVX-512, 2 with AVX2, else 1; 0 or less chooses the widest the
+// processor has (the start-up choice). The result is the same to the bit on
+// every road; this is for comparing them. Returns the number chosen.
+int setResampleBatch(int rows);
+
 // A new picture of `size` holding all of `source`, with the Hamming kernel.
 QImage resampled(const QImage& source, const QSize& size, const TPictureRows& rows = {});
 

@@ -117,27 +117,33 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
     commit(f);
 }
 
-void writeFilesAtomically(const std::vector<TFileContent>& files)
+TWrittenFile::TWrittenFile(const QString& fileName, const QByteArray& bytes)
+    : file_(std::make_unique<QSaveFile>(fileName))
 {
-    std::vector<std::unique_ptr<QSaveFile>> temporary;
-    for (const TFileContent& c : files) {
-        temporary.push_back(std::make_unique<QSaveFile>(c.fileName));
-        writeAll(*temporary.back(), c.bytes); // a failure drops every temporary file
-    }
+    writeAll(*file_, bytes); // a failure drops the temporary file
+}
+
+TWrittenFile::TWrittenFile(TWrittenFile&&) noexcept = default;
+TWrittenFile& TWrittenFile::operator=(TWrittenFile&&) noexcept = default;
+TWrittenFile::~TWrittenFile() = default;
+
+void commitFiles(std::vector<TWrittenFile>& files)
+{
     struct Replaced {
         QString target, previous;
         bool existed;
     };
     std::vector<Replaced> replaced;
     for (size_t i = 0; i < files.size(); ++i) {
+        QSaveFile& file = *files[i].file_;
         // Where a link points, the file it points to is replaced.
-        const QFileInfo info(files[i].fileName);
+        const QFileInfo info(file.fileName());
         const bool existed = info.exists();
         const QString target = existed ? info.canonicalFilePath() : info.absoluteFilePath();
         const bool last = i + 1 == files.size();
         const QString previous = last ? QString() : keepPrevious(target);
         try {
-            commit(*temporary[i]);
+            commit(file);
         } catch (const EFileError&) {
             if (!previous.isEmpty())
                 QFile::remove(previous);
@@ -150,6 +156,15 @@ void writeFilesAtomically(const std::vector<TFileContent>& files)
     for (const Replaced& r : replaced)
         if (!r.previous.isEmpty())
             QFile::remove(r.previous);
+}
+
+void writeFilesAtomically(const std::vector<TFileContent>& files)
+{
+    std::vector<TWrittenFile> written;
+    written.reserve(files.size());
+    for (const TFileContent& c : files)
+        written.emplace_back(c.fileName, c.bytes);
+    commitFiles(written);
 }
 
 } // namespace tessaro

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <vector>
+
+class QSaveFile;
 
 namespace tessaro {
 
@@ -24,5 +27,23 @@ struct TFileContent {
 // earlier one did, the earlier files are put back where the system allows
 // (hard links), and EFileError is raised as well.
 void writeFilesAtomically(const std::vector<TFileContent>& files);
+
+// One file of such a save, written completely to its temporary file (and on the
+// disk) but not yet in its place, so that it can be written on another thread
+// while the next file is made. Dropped uncommitted, it leaves nothing behind.
+class TWrittenFile {
+public:
+    TWrittenFile(const QString& fileName, const QByteArray& bytes); // EFileError on failure
+    TWrittenFile(TWrittenFile&&) noexcept;
+    TWrittenFile& operator=(TWrittenFile&&) noexcept;
+    ~TWrittenFile();
+
+private:
+    friend void commitFiles(std::vector<TWrittenFile>& files);
+    std::unique_ptr<QSaveFile> file_;
+};
+
+// Puts written files in their places, as writeFilesAtomically does.
+void commitFiles(std::vector<TWrittenFile>& files);
 
 } // namespace tessaro

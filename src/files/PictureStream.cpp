@@ -22,12 +22,9 @@ struct TJpegErrors {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void jpegFailed(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<TJpegErrors*>(info->err)->jump, 1);
-}
+[[noreturn]] void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<TJpegErrors*>(info->err)->jump, 1); }
 
-void jpegQuiet(j_common_ptr) {} // counted in num_warnings
+void jpegQuiet(j_common_ptr) { } // counted in num_warnings
 
 // The decompressor and its error handler, owned by the decoding thread.
 struct TJpegDecoder {
@@ -102,6 +99,20 @@ std::shared_ptr<TPictureStream> TPictureStream::start(const QString& fileName, i
 void TPictureStream::decode(jpeg_decompress_struct* info)
 {
     auto* errors = reinterpret_cast<TJpegErrors*>(info->err);
+    // The pages of the picture are made ready on another core while this one
+    // decodes: the kernel clears every new page, which takes a good part of the
+    // decoding time when it happens here.
+    std::atomic<bool> decoded{false};
+    std::thread populate;
+#ifdef MADV_POPULATE_WRITE
+    populate = std::thread([this, &decoded] {
+        const size_t bytes = size_t(picture_.bytesPerLine()) * size_t(picture_.height());
+        constexpr size_t kStep = size_t(2) << 20;
+        for (size_t at = 0; at < bytes && !decoded.load(std::memory_order_relaxed); at += kStep)
+            if (madvise(bits_ + at, std::min(kStep, bytes - at), MADV_POPULATE_WRITE) != 0)
+                break; // an older kernel: the decoding makes the pages itself
+    });
+#endif
     // No object with a destructor lives between setjmp and longjmp.
     if (setjmp(errors->jump)) {
         failed_ = true;
@@ -113,7 +124,7 @@ void TPictureStream::decode(jpeg_decompress_struct* info)
         uchar* bits = bits_;
         const qsizetype stride = picture_.bytesPerLine();
         JSAMPROW rows[16];
-        while (!failed_ && info->output_scanline < info->output_height) {
+        while (!failed_ && !cancelled_.load(std::memory_order_relaxed) && info->output_scanline < info->output_height) {
             const int y = int(info->output_scanline);
             const int n = std::min<int>(16, int(info->output_height) - y);
             for (int k = 0; k < n; ++k)
@@ -126,16 +137,23 @@ void TPictureStream::decode(jpeg_decompress_struct* info)
             rows_.store(y + got, std::memory_order_release);
             // Waking the readers for every few rows would cost more than it saves.
             if ((y + got) / kRowsPerWakeUp != y / kRowsPerWakeUp) {
-                { const std::lock_guard lock(mutex_); }
+                {
+                    const std::lock_guard lock(mutex_);
+                }
                 arrived_.notify_all();
             }
         }
-        if (!failed_)
+        if (cancelled_.load(std::memory_order_relaxed))
+            failed_ = true; // incomplete
+        else if (!failed_)
             jpeg_finish_decompress(info);
         // Damaged data that libjpeg only warns about is left to Qt's reader and its verdict.
         if (info->err->num_warnings > 0)
             failed_ = true;
     }
+    decoded.store(true, std::memory_order_relaxed);
+    if (populate.joinable())
+        populate.join();
     {
         const std::lock_guard lock(mutex_);
         stopped_.store(true, std::memory_order_release);
@@ -145,6 +163,8 @@ void TPictureStream::decode(jpeg_decompress_struct* info)
 
 TPictureStream::~TPictureStream()
 {
+    // Nobody waits for rows any more (they would hold the stream).
+    cancelled_.store(true, std::memory_order_relaxed);
     if (thread_.joinable())
         thread_.join();
 }

@@ -28,6 +28,7 @@ public:
     // file, for one whose header asks for a rotation, and for one too large:
     // loadPicture reads those (and gives its messages).
     static std::shared_ptr<TPictureStream> start(const QString& fileName, int minLargerSide);
+    // Stops the decoding, if it still runs, and waits for it.
     ~TPictureStream();
     TPictureStream(const TPictureStream&) = delete;
     TPictureStream& operator=(const TPictureStream&) = delete;
@@ -52,6 +53,7 @@ private:
     uchar* bits_ = nullptr;
     std::atomic<int> rows_{0};
     std::atomic<bool> stopped_{false};
+    std::atomic<bool> cancelled_{false}; // the stream is dropped: stop decoding
     bool failed_ = false;
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;

@@ -455,20 +455,22 @@ void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName)
     // The picture the chart came from stays as it is.
     const bool withGhost
         = !pattern.GhostBitmap().isNull() && (source.isEmpty() || QFileInfo(ghost).canonicalFilePath() != source);
-    // The ghost picture is compressed while the chart is built and written.
-    std::shared_future<QByteArray> png;
-    if (withGhost)
-        png = ghostPng(pattern);
-    QByteArray chart = buildTSD(stitch, pattern);
     if (!withGhost) {
-        writeFileAtomically(fileName, chart);
+        writeFileAtomically(fileName, buildTSD(stitch, pattern));
         return;
     }
-    QByteArray bytes = png.get();
-    if (bytes.isEmpty())
-        throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(ghost, QStringLiteral("PNG")));
+    // The ghost picture is compressed and written while the chart is built and written.
+    std::future<TWrittenFile> ghostFile = std::async(std::launch::async, [png = ghostPng(pattern), ghost] {
+        const QByteArray bytes = png.get();
+        if (bytes.isEmpty())
+            throw EFileError(tessaro::tr("Cannot write file \"%1\": %2").arg(ghost, QStringLiteral("PNG")));
+        return TWrittenFile(ghost, bytes);
+    });
+    std::vector<TWrittenFile> files;
+    files.emplace_back(fileName, buildTSD(stitch, pattern));
+    files.push_back(ghostFile.get());
     // Both or neither: a chart never goes with a ghost picture of another save.
-    writeFilesAtomically({{fileName, std::move(chart)}, {ghost, std::move(bytes)}});
+    commitFiles(files);
 }
 
 void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, const QRect& area)
@@ -478,10 +480,7 @@ void SaveTSD(TStitch& stitch, const TPattern& pattern, const QString& fileName, 
 
 // ====================================================================== read
 
-void ReadTSD(TTsdFile& file, const QString& fileName)
-{
-    ReadTSDFromBytes(file, readWholeFile(fileName));
-}
+void ReadTSD(TTsdFile& file, const QString& fileName) { ReadTSDFromBytes(file, readWholeFile(fileName)); }
 
 void ReadTSDFromBytes(TTsdFile& f, const QByteArray& bytes)
 {

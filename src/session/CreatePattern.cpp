@@ -3,6 +3,7 @@
 #include "convert/Conversion.h"
 
 #include "core/ColorUsage.h"
+#include "core/VectorState.h"
 #include "session/Workspace.h"
 
 #include <QFileInfo>
@@ -10,11 +11,12 @@
 namespace tessaro {
 
 int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, int gridTenths,
-                                const QString& symbolSetName, const QString& pictureFileName)
+                                const QString& symbolSetName, const QString& pictureFileName, bool startAfresh)
 {
-    // The ghost picture is scaled and compressed while the program starts afresh and counts.
+    // The ghost picture is scaled and compressed while the chart is made and counted.
     const TConversion::TGhost ghost = conversion.ghost();
-    ws.reinitialise();
+    if (startAfresh)
+        ws.reinitialise();
     const TLayer& cells = conversion.ImageFinal;
     // The empty chart of that size: header, the palette's colours, layers, symbols.
     ws.CreateNewTemplate(cells.width(), cells.height(), gridTenths / 10.0, conversion.paletteName, symbolSetName);
@@ -27,6 +29,7 @@ int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, i
     p.FinalBitmap = cells;
     if (!cells.isEmpty())
         st.SetDrawColor(cells.cellColor(0, 0));
+    clearUpperVectorState();
     const int failures = CalcColorUsage(st, p);
     p.convertedFrom = pictureFileName;
 

@@ -166,3 +166,47 @@ TEST(ConvResample, LargerPictureSplitOverThreadsMatchesRowByRow)
     ExecuteResample(pic, part, pic.rect(), QRect(0, -40, 97, 83), false, false);
     EXPECT_EQ(part, whole.copy(0, 40, 97, 10));
 }
+
+// Filtering 2 or 4 source rows at once in wide registers gives every pixel the
+// plain road gives, to the bit: shrinking, enlarging, a crop, odd sizes that
+// leave a last batch part empty, a destination partly outside the picture and
+// alpha. Roads the processor lacks are skipped.
+TEST(ConvResample, WideRoadsGiveThePlainResultToTheBit)
+{
+    struct Case {
+        QSize source;
+        QRect sourceRect;
+        QRect destRect;
+        QSize destSize;
+    };
+    const Case cases[] = {
+        {{643, 401}, {0, 0, 643, 401}, {0, 0, 61, 38}, {61, 38}},  // a photograph shrunk about 10 times
+        {{97, 83}, {0, 0, 97, 83}, {0, 0, 29, 26}, {29, 26}},      // odd sizes, last batch part empty
+        {{120, 90}, {13, 7, 80, 61}, {0, 0, 23, 17}, {23, 17}},    // a crop that reads the picture around it
+        {{31, 22}, {0, 0, 31, 22}, {0, 0, 77, 53}, {77, 53}},      // enlarged
+        {{200, 150}, {0, 0, 200, 150}, {-5, 3, 50, 40}, {40, 30}}, // partly outside the destination
+    };
+    QImage alpha = randomPicture(90, 70, 9).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < alpha.height(); ++y)
+        for (int x = 0; x < alpha.width(); ++x)
+            alpha.setPixel(x, y, (alpha.pixel(x, y) & 0x00FFFFFFu) | (uint32_t(x * 3 + y) & 0xFF) << 24);
+    for (size_t n = 0; n < std::size(cases) + 1; ++n) {
+        const bool withAlpha = n == std::size(cases);
+        const Case c = withAlpha ? Case{alpha.size(), alpha.rect(), {0, 0, 17, 13}, {17, 13}} : cases[n];
+        const QImage pic = withAlpha ? alpha : randomPicture(c.source.width(), c.source.height(), quint32(n + 20));
+        auto run = [&](int batch) {
+            QImage out(c.destSize, pic.format());
+            out.fill(0);
+            setResampleBatch(batch);
+            ExecuteResample(pic, out, c.sourceRect, c.destRect, false, false);
+            return out;
+        };
+        const QImage plain = run(1);
+        for (int batch : {2, 4}) {
+            if (setResampleBatch(batch) != batch)
+                continue;
+            EXPECT_EQ(run(batch), plain) << "case " << n << ", " << batch << " rows at once";
+        }
+    }
+    setResampleBatch(0);
+}
