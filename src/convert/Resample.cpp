@@ -373,7 +373,10 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
     const qsizetype stride = dst.bytesPerLine();
     const int batch = batchSetting().load();
 
-    parallelChunks(vy1 - vy0, 16, [&](int begin, int end) {
+    // Rows still being decoded come one after the other: a second thread would
+    // only wait for them and filter the rows its chunk shares with the first.
+    const int minChunk = rows ? std::max(1, vy1 - vy0) : 16;
+    parallelChunks(vy1 - vy0, minChunk, [&](int begin, int end) {
         clearUpperVectorState();
         // Horizontally filtered source rows, kept while the vertical taps need them;
         // rows are filtered `batch` at a time, starting at a multiple of `batch`.
