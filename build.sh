@@ -19,7 +19,7 @@ prefix=${TESSARO_PREFIX:-"$HOME/.local"}
 
 # Debian packages the build, the tests and the program need.
 packages="cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libjpeg-dev libgl-dev libglx-dev libopengl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libjpeg-dev libpng-dev libgl-dev libglx-dev libopengl-dev
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   xvfb xauth groff-base shared-mime-info desktop-file-utils xdg-utils"
 # What `check` needs on top: clang with its sanitizer and libFuzzer runtimes, and

@@ -1,6 +1,7 @@
 #include "TsdFile.h"
 
 #include "ByteStream.h"
+#include "QuickPng.h"
 #include "core/ColorIndex.h"
 #include "core/ColorUsage.h"
 #include "core/Errors.h"
@@ -426,6 +427,9 @@ QString ghostFileName(const QString& chartFileName)
 
 QByteArray encodeGhostPicture(const QImage& ghost)
 {
+    QByteArray quick = encodePngQuickly(ghost);
+    if (!quick.isEmpty())
+        return quick;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
