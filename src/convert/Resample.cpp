@@ -8,6 +8,7 @@
 #include <atomic>
 #include <immintrin.h>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -218,50 +219,6 @@ __attribute__((target("avx512f"))) void unpackRows4(const uint32_t* const* row, 
     }
 }
 
-// The sum `a` of the taps before `from` continued to the last tap.
-__attribute__((target("avx512f"))) inline __m512 tapSum4(const TTaps& t, const float* p, size_t from = 0,
-                                                         __m512 a = _mm512_setzero_ps())
-{
-    for (size_t k = from; k < t.weights.size(); ++k)
-        a = _mm512_add_ps(a, _mm512_mul_ps(_mm512_set1_ps(t.weights[k]), _mm512_loadu_ps(p + 16 * k)));
-    return a;
-}
-
-__attribute__((target("avx512f"))) inline void store4(__m512 a, TPixelF* const* out, int i)
-{
-    _mm_storeu_ps(reinterpret_cast<float*>(out[0] + i), _mm512_castps512_ps128(a));
-    _mm_storeu_ps(reinterpret_cast<float*>(out[1] + i), _mm512_extractf32x4_ps(a, 1));
-    _mm_storeu_ps(reinterpret_cast<float*>(out[2] + i), _mm512_extractf32x4_ps(a, 2));
-    _mm_storeu_ps(reinterpret_cast<float*>(out[3] + i), _mm512_extractf32x4_ps(a, 3));
-}
-
-// filterRow for four rows unpacked by unpackRows4; row r's results go to out[r].
-__attribute__((target("avx512f"))) void filterRows4(const std::vector<TTaps>& taps, int i0, int i1, const float* line,
-                                                    int x0, TPixelF* const* out)
-{
-    const float* base = line - size_t(x0) * 16;
-    int i = i0;
-    for (; i + 4 <= i1; i += 4) { // four sums side by side, as in filterRow
-        const TTaps* t = &taps[size_t(i)];
-        const size_t n = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
-        const float *p0 = base + size_t(t[0].first) * 16, *p1 = base + size_t(t[1].first) * 16,
-                    *p2 = base + size_t(t[2].first) * 16, *p3 = base + size_t(t[3].first) * 16;
-        __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
-        for (size_t k = 0; k < n; ++k) {
-            a0 = _mm512_add_ps(a0, _mm512_mul_ps(_mm512_set1_ps(t[0].weights[k]), _mm512_loadu_ps(p0 + 16 * k)));
-            a1 = _mm512_add_ps(a1, _mm512_mul_ps(_mm512_set1_ps(t[1].weights[k]), _mm512_loadu_ps(p1 + 16 * k)));
-            a2 = _mm512_add_ps(a2, _mm512_mul_ps(_mm512_set1_ps(t[2].weights[k]), _mm512_loadu_ps(p2 + 16 * k)));
-            a3 = _mm512_add_ps(a3, _mm512_mul_ps(_mm512_set1_ps(t[3].weights[k]), _mm512_loadu_ps(p3 + 16 * k)));
-        }
-        store4(tapSum4(t[0], p0, n, a0), out, i - i0);
-        store4(tapSum4(t[1], p1, n, a1), out, i + 1 - i0);
-        store4(tapSum4(t[2], p2, n, a2), out, i + 2 - i0);
-        store4(tapSum4(t[3], p3, n, a3), out, i + 3 - i0);
-    }
-    for (; i < i1; ++i)
-        store4(tapSum4(taps[size_t(i)], base + size_t(taps[size_t(i)].first) * 16), out, i - i0);
-}
-
 // Columns [x0, x1) of two rows as floats, column by column: 8 floats a column.
 __attribute__((target("avx2"))) void unpackRows2(const uint32_t* const* row, int x0, int x1, float* out)
 {
@@ -281,66 +238,91 @@ __attribute__((target("avx2"))) void unpackRows2(const uint32_t* const* row, int
     }
 }
 
-__attribute__((target("avx2"))) inline __m256 tapSum2(const TTaps& t, const float* p, size_t from = 0,
-                                                      __m256 a = _mm256_setzero_ps())
+// filterRow for R rows unpacked column by column (unpackRows4, unpackRows2);
+// row r's results go to out[r]. Written with the compiler's vector types, so
+// each caller's target decides the instructions: it is always inlined.
+template <int R>
+struct TRowLanes {
+    typedef float V __attribute__((vector_size(16 * R)));
+    static constexpr size_t kFloats = 4 * R;
+
+    __attribute__((always_inline)) static V load(const float* p)
+    {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    // The sum `a` of the taps before `from` continued to the last tap.
+    __attribute__((always_inline)) static V sum(const TTaps& t, const float* p, size_t from, V a)
+    {
+        for (size_t k = from; k < t.weights.size(); ++k)
+            a = a + t.weights[k] * load(p + kFloats * k);
+        return a;
+    }
+    __attribute__((always_inline)) static void store(V a, TPixelF* const* out, int i)
+    {
+        for (int r = 0; r < R; ++r)
+            std::memcpy(out[r] + i, reinterpret_cast<const char*>(&a) + 16 * r, 16);
+    }
+    __attribute__((always_inline)) static void addScaled(float* acc, const float* row, float w, size_t n)
+    {
+        size_t x = 0;
+        for (; x + kFloats <= n; x += kFloats) {
+            const V sum = load(acc + x) + w * load(row + x);
+            std::memcpy(acc + x, &sum, sizeof sum);
+        }
+        for (; x < n; ++x)
+            acc[x] += w * row[x];
+    }
+    __attribute__((always_inline)) static void filter(const std::vector<TTaps>& taps, int i0, int i1, const float* line,
+                                                      int x0, TPixelF* const* out)
+    {
+        const float* base = line - size_t(x0) * kFloats;
+        int i = i0;
+        for (; i + 4 <= i1; i += 4) { // four sums side by side, as in filterRow
+            const TTaps* t = &taps[size_t(i)];
+            const size_t n
+                = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
+            const float *p0 = base + size_t(t[0].first) * kFloats, *p1 = base + size_t(t[1].first) * kFloats,
+                        *p2 = base + size_t(t[2].first) * kFloats, *p3 = base + size_t(t[3].first) * kFloats;
+            V a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            for (size_t k = 0; k < n; ++k) {
+                a0 = a0 + t[0].weights[k] * load(p0 + kFloats * k);
+                a1 = a1 + t[1].weights[k] * load(p1 + kFloats * k);
+                a2 = a2 + t[2].weights[k] * load(p2 + kFloats * k);
+                a3 = a3 + t[3].weights[k] * load(p3 + kFloats * k);
+            }
+            store(sum(t[0], p0, n, a0), out, i - i0);
+            store(sum(t[1], p1, n, a1), out, i + 1 - i0);
+            store(sum(t[2], p2, n, a2), out, i + 2 - i0);
+            store(sum(t[3], p3, n, a3), out, i + 3 - i0);
+        }
+        for (; i < i1; ++i)
+            store(sum(taps[size_t(i)], base + size_t(taps[size_t(i)].first) * kFloats, 0, V{}), out, i - i0);
+    }
+};
+
+__attribute__((target("avx512f"))) void filterRows4(const std::vector<TTaps>& taps, int i0, int i1, const float* line,
+                                                    int x0, TPixelF* const* out)
 {
-    for (size_t k = from; k < t.weights.size(); ++k)
-        a = _mm256_add_ps(a, _mm256_mul_ps(_mm256_set1_ps(t.weights[k]), _mm256_loadu_ps(p + 8 * k)));
-    return a;
+    TRowLanes<4>::filter(taps, i0, i1, line, x0, out);
 }
 
-__attribute__((target("avx2"))) inline void store2(__m256 a, TPixelF* const* out, int i)
-{
-    _mm_storeu_ps(reinterpret_cast<float*>(out[0] + i), _mm256_castps256_ps128(a));
-    _mm_storeu_ps(reinterpret_cast<float*>(out[1] + i), _mm256_extractf128_ps(a, 1));
-}
-
-// filterRow for two rows unpacked by unpackRows2.
 __attribute__((target("avx2"))) void filterRows2(const std::vector<TTaps>& taps, int i0, int i1, const float* line,
                                                  int x0, TPixelF* const* out)
 {
-    const float* base = line - size_t(x0) * 8;
-    int i = i0;
-    for (; i + 4 <= i1; i += 4) {
-        const TTaps* t = &taps[size_t(i)];
-        const size_t n = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
-        const float *p0 = base + size_t(t[0].first) * 8, *p1 = base + size_t(t[1].first) * 8,
-                    *p2 = base + size_t(t[2].first) * 8, *p3 = base + size_t(t[3].first) * 8;
-        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
-        for (size_t k = 0; k < n; ++k) {
-            a0 = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_set1_ps(t[0].weights[k]), _mm256_loadu_ps(p0 + 8 * k)));
-            a1 = _mm256_add_ps(a1, _mm256_mul_ps(_mm256_set1_ps(t[1].weights[k]), _mm256_loadu_ps(p1 + 8 * k)));
-            a2 = _mm256_add_ps(a2, _mm256_mul_ps(_mm256_set1_ps(t[2].weights[k]), _mm256_loadu_ps(p2 + 8 * k)));
-            a3 = _mm256_add_ps(a3, _mm256_mul_ps(_mm256_set1_ps(t[3].weights[k]), _mm256_loadu_ps(p3 + 8 * k)));
-        }
-        store2(tapSum2(t[0], p0, n, a0), out, i - i0);
-        store2(tapSum2(t[1], p1, n, a1), out, i + 1 - i0);
-        store2(tapSum2(t[2], p2, n, a2), out, i + 2 - i0);
-        store2(tapSum2(t[3], p3, n, a3), out, i + 3 - i0);
-    }
-    for (; i < i1; ++i)
-        store2(tapSum2(taps[size_t(i)], base + size_t(taps[size_t(i)].first) * 8), out, i - i0);
+    TRowLanes<2>::filter(taps, i0, i1, line, x0, out);
 }
 
-// acc[x] += w * row[x] over n floats, in wide registers.
+// The vertical pass: acc[x] += w * row[x] over n floats, in wide registers.
 __attribute__((target("avx512f"))) void addScaled16(float* acc, const float* row, float w, size_t n)
 {
-    const __m512 wv = _mm512_set1_ps(w);
-    size_t x = 0;
-    for (; x + 16 <= n; x += 16)
-        _mm512_storeu_ps(acc + x, _mm512_add_ps(_mm512_loadu_ps(acc + x), _mm512_mul_ps(wv, _mm512_loadu_ps(row + x))));
-    for (; x < n; ++x)
-        acc[x] += w * row[x];
+    TRowLanes<4>::addScaled(acc, row, w, n);
 }
 
 __attribute__((target("avx2"))) void addScaled8(float* acc, const float* row, float w, size_t n)
 {
-    const __m256 wv = _mm256_set1_ps(w);
-    size_t x = 0;
-    for (; x + 8 <= n; x += 8)
-        _mm256_storeu_ps(acc + x, _mm256_add_ps(_mm256_loadu_ps(acc + x), _mm256_mul_ps(wv, _mm256_loadu_ps(row + x))));
-    for (; x < n; ++x)
-        acc[x] += w * row[x];
+    TRowLanes<2>::addScaled(acc, row, w, n);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
