@@ -109,64 +109,80 @@ void unpackRow(const uint32_t* row, int x0, int x1, TPixelF* out)
     }
 }
 
-// One horizontally filtered pixel: the taps summed in their order.
-inline TPixelF filterOne(const TTaps& t, const TPixelF* line)
-{
-    TPixelF a = {0, 0, 0, 0};
-    const TPixelF* p = line + t.first;
-    const float* w = t.weights.data();
-    for (size_t k = 0; k < t.weights.size(); ++k)
-        a += w[k] * p[k];
-    return a;
-}
+// The horizontal pass for R source rows unpacked column by column (unpackRow,
+// unpackRows2, unpackRows4), R pixels of 4 channels in one vector; row r's
+// results go to out[r]. Each sum adds its taps in their order, one
+// multiplication and one addition apiece; four sums run side by side because
+// one sum alone waits on its additions. Written with the compiler's vector
+// types, so that each caller's target decides the instructions: always inlined.
+template <int R>
+struct TRowLanes {
+    typedef float V __attribute__((vector_size(16 * R)));
+    static constexpr size_t kFloats = 4 * R;
 
-// Filters `line` (source column `x0` first) for destination pixels [i0, i1) into `out`.
-// Each sum adds its taps in the same order as filterOne, so the results are the
-// same to the bit; four sums run side by side because one sum alone waits on
-// its additions.
-void filterRow(const std::vector<TTaps>& taps, int i0, int i1, const TPixelF* line, int x0, TPixelF* out)
-{
-    const TPixelF* base = line - x0;
-    int i = i0;
-    for (; i + 4 <= i1; i += 4) {
-        const TTaps* t = &taps[size_t(i)];
-        const size_t n = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
-        const TPixelF *p0 = base + t[0].first, *p1 = base + t[1].first, *p2 = base + t[2].first,
-                      *p3 = base + t[3].first;
-        const float *w0 = t[0].weights.data(), *w1 = t[1].weights.data(), *w2 = t[2].weights.data(),
-                    *w3 = t[3].weights.data();
-        TPixelF a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
-        for (size_t k = 0; k < n; ++k) {
-            a0 += w0[k] * p0[k];
-            a1 += w1[k] * p1[k];
-            a2 += w2[k] * p2[k];
-            a3 += w3[k] * p3[k];
-        }
-        for (size_t k = n; k < t[0].weights.size(); ++k)
-            a0 += w0[k] * p0[k];
-        for (size_t k = n; k < t[1].weights.size(); ++k)
-            a1 += w1[k] * p1[k];
-        for (size_t k = n; k < t[2].weights.size(); ++k)
-            a2 += w2[k] * p2[k];
-        for (size_t k = n; k < t[3].weights.size(); ++k)
-            a3 += w3[k] * p3[k];
-        TPixelF* o = out + (i - i0);
-        o[0] = a0;
-        o[1] = a1;
-        o[2] = a2;
-        o[3] = a3;
+    __attribute__((always_inline)) static V load(const float* p)
+    {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
     }
-    for (; i < i1; ++i)
-        out[i - i0] = filterOne(taps[size_t(i)], base);
-}
+    // The sum `a` of the taps before `from` continued to the last tap.
+    __attribute__((always_inline)) static V sum(const TTaps& t, const float* p, size_t from, V a)
+    {
+        for (size_t k = from; k < t.weights.size(); ++k)
+            a = a + t.weights[k] * load(p + kFloats * k);
+        return a;
+    }
+    __attribute__((always_inline)) static void store(V a, TPixelF* const* out, int i)
+    {
+        for (int r = 0; r < R; ++r)
+            std::memcpy(out[r] + i, reinterpret_cast<const char*>(&a) + 16 * r, 16);
+    }
+    __attribute__((always_inline)) static void addScaled(float* acc, const float* row, float w, size_t n)
+    {
+        size_t x = 0;
+        for (; x + kFloats <= n; x += kFloats) {
+            const V sum = load(acc + x) + w * load(row + x);
+            std::memcpy(acc + x, &sum, sizeof sum);
+        }
+        for (; x < n; ++x)
+            acc[x] += w * row[x];
+    }
+    __attribute__((always_inline)) static void filter(const std::vector<TTaps>& taps, int i0, int i1, const float* line,
+                                                      int x0, TPixelF* const* out)
+    {
+        const float* base = line - size_t(x0) * kFloats;
+        int i = i0;
+        for (; i + 4 <= i1; i += 4) { // four sums side by side, as in filterRow
+            const TTaps* t = &taps[size_t(i)];
+            const size_t n
+                = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
+            const float *p0 = base + size_t(t[0].first) * kFloats, *p1 = base + size_t(t[1].first) * kFloats,
+                        *p2 = base + size_t(t[2].first) * kFloats, *p3 = base + size_t(t[3].first) * kFloats;
+            V a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            for (size_t k = 0; k < n; ++k) {
+                a0 = a0 + t[0].weights[k] * load(p0 + kFloats * k);
+                a1 = a1 + t[1].weights[k] * load(p1 + kFloats * k);
+                a2 = a2 + t[2].weights[k] * load(p2 + kFloats * k);
+                a3 = a3 + t[3].weights[k] * load(p3 + kFloats * k);
+            }
+            store(sum(t[0], p0, n, a0), out, i - i0);
+            store(sum(t[1], p1, n, a1), out, i + 1 - i0);
+            store(sum(t[2], p2, n, a2), out, i + 2 - i0);
+            store(sum(t[3], p3, n, a3), out, i + 3 - i0);
+        }
+        for (; i < i1; ++i)
+            store(sum(taps[size_t(i)], base + size_t(taps[size_t(i)].first) * kFloats, 0, V{}), out, i - i0);
+    }
+};
 
 // ---- Several source rows at once (AVX2: 2 rows, AVX-512: 4 rows)
 //
 // The horizontal pass dominates when a photograph shrinks a lot: every source
 // row is filtered with dozens of taps per destination pixel. Rows filtered side
 // by side share their weights, and their pixels of one column sit next to each
-// other in a wide register. Each lane still adds its products in the order of
-// filterOne, one multiplication and one addition apiece (this file is compiled
+// other in a wide register. Each lane still adds its products in the same
+// order, one multiplication and one addition apiece (this file is compiled
 // without contraction into fused multiply-adds), so every result is the same
 // to the bit as on the plain road.
 
@@ -237,70 +253,6 @@ __attribute__((target("avx2"))) void unpackRows2(const uint32_t* const* row, int
         _mm256_storeu_ps(out + size_t(x - x0) * 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(col)));
     }
 }
-
-// filterRow for R rows unpacked column by column (unpackRows4, unpackRows2);
-// row r's results go to out[r]. Written with the compiler's vector types, so
-// each caller's target decides the instructions: it is always inlined.
-template <int R>
-struct TRowLanes {
-    typedef float V __attribute__((vector_size(16 * R)));
-    static constexpr size_t kFloats = 4 * R;
-
-    __attribute__((always_inline)) static V load(const float* p)
-    {
-        V v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    // The sum `a` of the taps before `from` continued to the last tap.
-    __attribute__((always_inline)) static V sum(const TTaps& t, const float* p, size_t from, V a)
-    {
-        for (size_t k = from; k < t.weights.size(); ++k)
-            a = a + t.weights[k] * load(p + kFloats * k);
-        return a;
-    }
-    __attribute__((always_inline)) static void store(V a, TPixelF* const* out, int i)
-    {
-        for (int r = 0; r < R; ++r)
-            std::memcpy(out[r] + i, reinterpret_cast<const char*>(&a) + 16 * r, 16);
-    }
-    __attribute__((always_inline)) static void addScaled(float* acc, const float* row, float w, size_t n)
-    {
-        size_t x = 0;
-        for (; x + kFloats <= n; x += kFloats) {
-            const V sum = load(acc + x) + w * load(row + x);
-            std::memcpy(acc + x, &sum, sizeof sum);
-        }
-        for (; x < n; ++x)
-            acc[x] += w * row[x];
-    }
-    __attribute__((always_inline)) static void filter(const std::vector<TTaps>& taps, int i0, int i1, const float* line,
-                                                      int x0, TPixelF* const* out)
-    {
-        const float* base = line - size_t(x0) * kFloats;
-        int i = i0;
-        for (; i + 4 <= i1; i += 4) { // four sums side by side, as in filterRow
-            const TTaps* t = &taps[size_t(i)];
-            const size_t n
-                = std::min({t[0].weights.size(), t[1].weights.size(), t[2].weights.size(), t[3].weights.size()});
-            const float *p0 = base + size_t(t[0].first) * kFloats, *p1 = base + size_t(t[1].first) * kFloats,
-                        *p2 = base + size_t(t[2].first) * kFloats, *p3 = base + size_t(t[3].first) * kFloats;
-            V a0 = {}, a1 = {}, a2 = {}, a3 = {};
-            for (size_t k = 0; k < n; ++k) {
-                a0 = a0 + t[0].weights[k] * load(p0 + kFloats * k);
-                a1 = a1 + t[1].weights[k] * load(p1 + kFloats * k);
-                a2 = a2 + t[2].weights[k] * load(p2 + kFloats * k);
-                a3 = a3 + t[3].weights[k] * load(p3 + kFloats * k);
-            }
-            store(sum(t[0], p0, n, a0), out, i - i0);
-            store(sum(t[1], p1, n, a1), out, i + 1 - i0);
-            store(sum(t[2], p2, n, a2), out, i + 2 - i0);
-            store(sum(t[3], p3, n, a3), out, i + 3 - i0);
-        }
-        for (; i < i1; ++i)
-            store(sum(taps[size_t(i)], base + size_t(taps[size_t(i)].first) * kFloats, 0, V{}), out, i - i0);
-    }
-};
 
 __attribute__((target("avx512f"))) void filterRows4(const std::vector<TTaps>& taps, int i0, int i1, const float* line,
                                                     int x0, TPixelF* const* out)
@@ -395,7 +347,7 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
             }
 #endif
             unpackRow(in[0], cx0, cx1, line.data());
-            filterRow(hTaps, vx0, vx1, line.data(), cx0, out[0]);
+            TRowLanes<1>::filter(hTaps, vx0, vx1, reinterpret_cast<const float*>(line.data()), cx0, out);
         };
         auto filteredRow = [&](int y) -> const TPixelF* {
             const size_t slot = size_t(y) % ringSize;
@@ -421,8 +373,7 @@ void resampleKernel(const QImage& src, QImage& dst, const QRect& sr, const QRect
                     continue;
                 }
 #endif
-                for (size_t x = 0; x < floats; ++x)
-                    sums[x] += w * row[x];
+                TRowLanes<1>::addScaled(sums, row, w, floats);
             }
             auto* out = reinterpret_cast<uint32_t*>(dstBits + qsizetype(dr.top() + j) * stride) + dr.left() + vx0;
             for (int x = 0; x < outW; ++x)
