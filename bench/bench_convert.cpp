@@ -1,7 +1,8 @@
 // Times every step of the picture-to-chart conversion on one picture, the way
 // `tessaro-cli convert` runs them, and prints a table of medians.
 //
-//   bench-convert PICTURE [--quick] [--cells N] [--colors N] [--dither METHOD] [--runs N] [--batch ROWS]
+//   bench-convert PICTURE [--quick] [--cells N] [--colors N] [--dither METHOD] [--intensity I] [--runs N]
+//                 [--batch ROWS]
 //       --batch: source rows resampled at once (1, 2 or 4; default the widest the processor has)
 //   bench-convert --mode=resample PICTURE [--quick] [--cells N]
 //       only decode, crop, adjust and resample (for /usr/bin/time against vips)
@@ -96,11 +97,12 @@ int main(int argc, char** argv)
     const int colors = option(args, QStringLiteral("--colors"), QStringLiteral("50")).toInt();
     const auto method = ditheringMethodByName(option(args, QStringLiteral("--dither"), QStringLiteral("none")));
     const int runs = std::max(1, option(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
+    const int intensity = std::clamp(option(args, QStringLiteral("--intensity"), QStringLiteral("0")).toInt(), 0, 100);
     const int batch = setResampleBatch(option(args, QStringLiteral("--batch"), QStringLiteral("0")).toInt());
     if (args.size() != 1 || !method) {
         fprintf(stderr,
                 "usage: bench-convert [--mode=resample] PICTURE [--quick] [--cells N] [--colors N] [--dither M] "
-                "[--runs N] [--batch ROWS]\n");
+                "[--intensity I] [--runs N] [--batch ROWS]\n");
         return 2;
     }
     const QString picturePath = args.first();
@@ -170,13 +172,14 @@ int main(int argc, char** argv)
         }
         times.lap(stream ? "decode rows + resample + count colours" : "resample + count colours");
         loadPaletteColors(ws.Stitch->ColorPalettes.at(s.palette), c.colors);
-        mapImageColorsToPalette(c.colors, 0);
+        mapImageColorsToPalette(c.colors, intensity);
         times.lap("map to palette (uncached)");
         c.ImageFinal = DrawImageWithPalette(c.ImageResized, c.colors);
         c.colors.MColors = std::min(countUsedEntries(c.colors.PaletteColors), symbolCount);
         c.requestedColors = colors;
         c.maxColorsSetting = ws.Stitch->maxColors;
         c.method = *method;
+        c.intensity = intensity;
         c.step4enabled = true;
         c.paletteName = s.palette;
         times.lap("draw with palette");
