@@ -19,9 +19,15 @@ namespace tessaro {
 // falls below 1024 (outer channels) and 2048 (middle channel), which gives every
 // box a lower bound; a box whose bound exceeds the best distance found cannot
 // hold a winner, nor a colour that ties with it, and is passed over.
+//
+// A box holds at most 8 colours, sorted by palette order. Where the processor
+// has AVX2 the 8 distances of a box are computed at once and the first lane
+// with the smallest one is the box's candidate; otherwise one by one.
 class TNearestColorSearch {
 public:
-    explicit TNearestColorSearch(const TColorTable& palette);
+    // `portable` computes the distances one by one on any processor (for comparison).
+    enum class TKernel { fastest, portable };
+    explicit TNearestColorSearch(const TColorTable& palette, TKernel kernel = TKernel::fastest);
 
     struct TAnswer {
         TColorKey key = kNoColor; // for an empty palette
@@ -30,7 +36,10 @@ public:
         double distance = 0;      // FindDelta to `key` when not exact
     };
 
-    TAnswer find(TColorKey color) const;
+    TAnswer find(TColorKey color) const
+    {
+        return !wide_ ? findPortable(color) : boxes_.empty() ? findWide(color) : findInBoxes(color);
+    }
     TColorKey nearest(TColorKey color) const { return find(color).key; }
     bool empty() const { return entries_.empty(); }
 
@@ -43,11 +52,28 @@ private:
     struct TNode {
         int32_t lo[3], hi[3]; // bounding box of the entries below
         int32_t first, last;  // leaf: entries [first, last); else -1
-        int32_t child[2];     // inner node: children
+        int32_t child[2];     // inner node: children; leaf: its block in lanes_ (child[0])
     };
+    // A leaf's colours as 8 lanes of each channel, then 8 lanes that are 0 for
+    // a colour and INT32_MAX for an unused lane (or-ed into its distance).
+    static constexpr int kLanes = 8;
+    static constexpr int kBlock = 4 * kLanes;
+    static constexpr int kBoxGroup = 7 * kLanes;
     int32_t build(int32_t first, int32_t last);
+    TAnswer answer(TColorKey color, int32_t best, const TEntry* bestEntry) const;
+    TAnswer findPortable(TColorKey color) const;
+    TAnswer findWide(TColorKey color) const;
+    TAnswer findInBoxes(TColorKey color) const;
     std::vector<TEntry> entries_;
     std::vector<TNode> nodes_;
+    std::vector<int32_t> lanes_;
+    // For palettes of at most kMaxBoxes leaves: the leaves' boxes by 8, as lanes of
+    // low and high of each channel, then 0 for a leaf and INT32_MAX past the last;
+    // and the first entry of each leaf.
+    static constexpr int kMaxBoxes = 128;
+    std::vector<int32_t> boxes_;
+    std::vector<int32_t> leafFirst_;
+    bool wide_ = false;
 };
 
 // The answers found so far for one palette, by colour.
@@ -62,11 +88,14 @@ public:
     size_t size() const { return keys_.size(); }
     const TNearestColorSearch::TAnswer* find(TColorKey color) const
     {
-        if (capacity_ == 0)
-            return nullptr;
-        const int32_t i = index_.lookup().find(color, -1);
+        const int32_t i = position(color);
         return i < 0 ? nullptr : &answers_[size_t(i)];
     }
+    // The answers by position, which add() gives in order from 0.
+    int32_t position(TColorKey color) const { return capacity_ == 0 ? -1 : index_.lookup().find(color, -1); }
+    const TNearestColorSearch::TAnswer& at(int32_t position) const { return answers_[size_t(position)]; }
+    // Room for `more` answers without rebuilding the index.
+    void reserve(size_t more);
     void add(TColorKey color, const TNearestColorSearch::TAnswer& answer);
 
 private:
