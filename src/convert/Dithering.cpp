@@ -22,12 +22,6 @@ TError CalcError(TColorKey oldpixel, TColorKey newpixel, double levelDithering)
     return e;
 }
 
-TColorKey ApplyError(TColorKey colour, const TError& error, int factor, int divider)
-{
-    auto channel = [&](uint8_t v, int e) { return uint8_t(std::clamp(int(v) + (e * factor) / divider, 0, 255)); };
-    return makeColorKey(channel(keyRed(colour), error.R), channel(keyGreen(colour), error.G),
-                        channel(keyBlue(colour), error.B));
-}
 
 namespace {
 
@@ -38,43 +32,62 @@ constexpr TDitherTap kStucki[] = {{1, 0, 8},  {2, 0, 4}, {0, 1, 8}, {1, 1, 4}, {
                                   {-2, 1, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}, {-1, 2, 2}, {-2, 2, 1}};
 constexpr TDitherTap kSierraLite[] = {{1, 0, 2}, {0, 1, 1}, {-1, 1, 1}};
 
-// The nearest palette colour of each colour met while dithering, and its
-// distance. Spread error makes neighbouring cells repeat colours, so most cells
-// skip the search; a direct-mapped table keeps the lookup to one probe.
+// The nearest palette colour of each colour met while dithering, and whether
+// its distance exceeds the threshold, so that its error is spread. Spread error
+// makes neighbouring cells repeat colours, so many cells skip the search; a
+// direct-mapped table of 8-byte slots, small enough to stay in the processor's
+// cache, keeps the lookup to one probe.
 class TNearestMemo {
 public:
-    explicit TNearestMemo(const TPaletteSearch& search)
+    TNearestMemo(const TColorTable& palette, const TPaletteSearch& search, double threshold)
         : search_(search)
-        , slots_(kSize, Slot{kEmpty, TColorKey(), 0})
+        , threshold_(threshold)
+        , slots_(kSize, Slot{kEmpty, 0})
     {
+        keys_.reserve(palette.size());
+        for (const auto& [key, info] : palette) {
+            (void)info;
+            keys_.push_back(key);
+        }
     }
     // The search answers from the colour's 24 bits alone.
-    TColorKey nearest(TColorKey c, double& distance)
+    TColorKey nearest(TColorKey c, bool& spread)
     {
         const uint32_t rgb = c.value() & 0xFFFFFFu;
         Slot& s = slots_[(rgb * 0x9E3779B1u) >> (32 - kBits)];
         if (s.rgb != rgb) {
             const TNearestColorSearch::TAnswer a = search_.find(TColorKey(rgb));
+            // CalcError's distance for the program's matching, the search's own otherwise.
             const double d = search_.matching() == TColorMatching::program ? CalcError(TColorKey(rgb), a.key, 0).delta
                                                                            : a.distance;
-            s = Slot{rgb, a.key, d};
+            s = Slot{rgb, uint32_t(a.order) | (d > threshold_ ? kSpread : 0)};
         }
-        distance = s.distance;
-        return s.nearest;
+        spread = (s.nearest & kSpread) != 0;
+        return keys_[s.nearest & ~kSpread];
     }
 
 private:
-    static constexpr int kBits = 16;
+    static constexpr int kBits = 15;
     static constexpr size_t kSize = size_t(1) << kBits;
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu; // no 24-bit colour
+    static constexpr uint32_t kSpread = 0x80000000u;
     struct Slot {
         uint32_t rgb;
-        TColorKey nearest;
-        double distance; // the matching's distance from the colour to `nearest`
+        uint32_t nearest; // the position of the nearest colour in the palette, and kSpread
     };
     const TPaletteSearch& search_;
+    double threshold_;
+    std::vector<TColorKey> keys_; // the palette's, in its order
     std::vector<Slot> slots_;
 };
+
+// ApplyError, inline for the cell loop.
+inline TColorKey applyError(TColorKey colour, const TError& error, int factor, int divider)
+{
+    auto channel = [&](uint8_t v, int e) { return uint8_t(std::clamp(int(v) + (e * factor) / divider, 0, 255)); };
+    return makeColorKey(channel(keyRed(colour), error.R), channel(keyGreen(colour), error.G),
+                        channel(keyBlue(colour), error.B));
+}
 
 } // namespace
 
@@ -82,6 +95,11 @@ const TDitheringMatrix FloydSteinbergMatrix{kFloydSteinberg, 16};
 const TDitheringMatrix JarvisJudiceNinkeMatrix{kJarvisJudiceNinke, 48};
 const TDitheringMatrix StuckiMatrix{kStucki, 42};
 const TDitheringMatrix SierraLiteMatrix{kSierraLite, 4};
+
+TColorKey ApplyError(TColorKey colour, const TError& error, int factor, int divider)
+{
+    return applyError(colour, error, factor, divider);
+}
 
 const TDitheringMatrix* ditheringMatrixOf(TDitheringMethod method)
 {
@@ -107,8 +125,7 @@ void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMat
     const TPaletteSearch search(palette, matching);
     if (search.empty())
         return;
-    TNearestMemo memo(search);
-    const double threshold = levelDithering * 1.2;
+    TNearestMemo memo(palette, search, levelDithering * 1.2);
     const int steps = (H - 1) / 10 + 1;
     for (int y = 0; y < H; ++y) {
         if (y % 10 == 0 && y > 0 && progress)
@@ -116,11 +133,11 @@ void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMat
         TCellValue* row = bm.row(y);
         for (int x = 0; x < W; ++x) {
             const TColorKey c = row[x].key();
-            double delta = 0;
-            const TColorKey n = memo.nearest(c, delta);
+            bool spread = false;
+            const TColorKey n = memo.nearest(c, spread);
             row[x] = n;
-            // CalcError, with the distance kept in the memo.
-            if (!(delta > threshold))
+            // CalcError, with the distance compared in the memo.
+            if (!spread)
                 continue;
             TError e;
             e.R = int(keyRed(c)) - int(keyRed(n));
@@ -133,7 +150,7 @@ void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMat
                 if ((t.dx > 0 && x >= W - 1 - t.dx) || (t.dx < 0 && x < -t.dx) || (t.dy > 0 && y >= H - 1 - t.dy))
                     continue;
                 TCellValue& p = bm.row(y + t.dy)[x + t.dx];
-                p = ApplyError(p.key(), e, t.weight, DitheringMatrix.divisor);
+                p = applyError(p.key(), e, t.weight, DitheringMatrix.divisor);
             }
         }
     }
