@@ -4,7 +4,6 @@
 #include "Parallel.h"
 #include "PerceptualReduction.h"
 
-#include "core/ColorIndex.h"
 
 #include <algorithm>
 
@@ -13,35 +12,85 @@ namespace tessaro {
 namespace {
 
 // Colour key -> position, for the loops over every pixel. Small pictures use a
-// hash table sized to them, large ones one slot per possible colour (64 MB).
+// hash table that grows with the colours put (at most half full, so that it
+// stays as small as the picture's colours allow), large ones one slot per
+// possible colour (64 MB).
 class TKeyPositions {
 public:
-    explicit TKeyPositions(size_t entries)
+    // At most `entries` keys, of which `expected` are given room at once.
+    TKeyPositions(size_t entries, size_t expected)
         : direct_(entries > (size_t(1) << 20))
-        , index_(direct_ ? 0 : entries)
     {
         if (direct_)
             table_.assign(size_t(1) << 24, -1);
+        else
+            rehash(std::min(entries, expected));
     }
+    // `key` must not have been put yet.
     void put(TColorKey key, int32_t value)
     {
-        if (direct_)
+        if (direct_) {
             table_[key.value() & 0xFFFFFF] = value;
-        else
-            index_.put(key, value);
+            return;
+        }
+        if (2 * (used_ + 1) > slots_.size())
+            rehash(2 * used_ + 2);
+        insert(key.value(), value);
+        ++used_;
     }
-    // Positions are looked up in the hot loops through this copy.
+    // Positions are looked up in the hot loops through this copy; put() may
+    // move the table, so take a new copy after it.
     struct Lookup {
         const int32_t* table;
-        TColorIndex::Lookup index;
-        int32_t find(TColorKey key) const { return table ? table[key.value() & 0xFFFFFF] : index.find(key, -1); }
+        const uint64_t* entries;
+        uint32_t mask;
+        int32_t find(TColorKey key) const
+        {
+            if (table)
+                return table[key.value() & 0xFFFFFF];
+            const uint32_t k = key.value();
+            for (uint32_t i = slotOf(k, mask);; i = (i + 1) & mask) {
+                const uint64_t s = entries[i];
+                if (uint32_t(s) == k)
+                    return int32_t(s >> 32);
+                if (uint32_t(s) == kFree)
+                    return -1;
+            }
+        }
     };
-    Lookup lookup() const { return {direct_ ? table_.data() : nullptr, index_.lookup()}; }
+    Lookup lookup() const
+    {
+        return direct_ ? Lookup{table_.data(), nullptr, 0} : Lookup{nullptr, slots_.data(), uint32_t(slots_.size() - 1)};
+    }
 
 private:
+    // Colour keys have 24 bits: no key is all ones.
+    static constexpr uint32_t kFree = 0xFFFFFFFFu;
+    static uint32_t slotOf(uint32_t key, uint32_t mask) { return uint32_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+    void insert(uint32_t key, int32_t value)
+    {
+        const uint32_t mask = uint32_t(slots_.size() - 1);
+        uint32_t i = slotOf(key, mask);
+        while (uint32_t(slots_[i]) != kFree)
+            i = (i + 1) & mask;
+        slots_[i] = uint64_t(key) | (uint64_t(uint32_t(value)) << 32);
+    }
+    // Room for `entries` keys at most half full.
+    void rehash(size_t entries)
+    {
+        size_t size = 64;
+        while (size < 2 * entries)
+            size *= 2;
+        std::vector<uint64_t> old(size, uint64_t(kFree));
+        old.swap(slots_);
+        for (uint64_t s : old)
+            if (uint32_t(s) != kFree)
+                insert(uint32_t(s), int32_t(s >> 32));
+    }
     bool direct_;
-    TColorIndex index_;
     std::vector<int32_t> table_;
+    std::vector<uint64_t> slots_;
+    size_t used_ = 0;
 };
 
 TColorKey pixelKey(uint32_t argb) { return Color32ToColor(TColor32(argb)); }
@@ -50,7 +99,7 @@ TColorKey pixelKey(uint32_t argb) { return Color32ToColor(TColor32(argb)); }
 TLayer drawWithLookup(const QImage& picture, const TColorTable& used, const std::vector<TColorKey>& target,
                       const TConversionProgress& progress)
 {
-    TKeyPositions positions(used.size());
+    TKeyPositions positions(used.size(), used.size());
     int32_t i = 0;
     for (const auto& [key, info] : used) {
         (void)info;
@@ -61,9 +110,16 @@ TLayer drawWithLookup(const QImage& picture, const TColorTable& used, const std:
     for (int y = 0; y < picture.height(); ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
         TCellValue* row = out.row(y);
+        uint32_t last = 0;
+        TColorKey lastTarget;
         for (int x = 0; x < picture.width(); ++x) {
-            const int32_t p = find.find(pixelKey(in[x]));
-            row[x] = p >= 0 ? target[size_t(p)] : pixelKey(in[x]);
+            // Runs of one colour are drawn without a lookup.
+            if (x == 0 || in[x] != last) {
+                const int32_t p = find.find(pixelKey(in[x]));
+                lastTarget = p >= 0 ? target[size_t(p)] : pixelKey(in[x]);
+                last = in[x];
+            }
+            row[x] = lastTarget;
         }
         if (progress)
             progress(y + 1, picture.height());
@@ -78,20 +134,28 @@ void loadUsedColors(const QImage& ImageResized, TColorTable& usedColorsDictionar
     usedColorsDictionary.clear();
     const QImage& pic = ImageResized;
     const size_t pixels = size_t(pic.width()) * size_t(std::max(0, pic.height()));
-    TKeyPositions positions(std::min(pixels, size_t(1) << 24));
-    const auto find = positions.lookup();
+    // Photographs have far fewer colours than pixels: the table grows as they come.
+    TKeyPositions positions(std::min(pixels, size_t(1) << 24), size_t(1) << 14);
+    auto find = positions.lookup();
     std::vector<TColorKey> keys;
     std::vector<int32_t> counts;
     for (int y = 0; y < pic.height(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(pic.constScanLine(y));
+        int32_t p = -1;
+        TColorKey last;
         for (int x = 0; x < pic.width(); ++x) {
             const TColorKey key = pixelKey(row[x]);
-            int32_t p = find.find(key);
-            if (p < 0) {
-                p = int32_t(keys.size());
-                positions.put(key, p);
-                keys.push_back(key);
-                counts.push_back(0);
+            // Runs of one colour are counted without a lookup.
+            if (p < 0 || key != last) {
+                p = find.find(key);
+                if (p < 0) {
+                    p = int32_t(keys.size());
+                    positions.put(key, p);
+                    find = positions.lookup();
+                    keys.push_back(key);
+                    counts.push_back(0);
+                }
+                last = key;
             }
             ++counts[size_t(p)];
         }
@@ -127,26 +191,38 @@ void mapImageColorsToPalette(TConversionColors& c, int intensity)
     }
     // The searches are independent: the new ones run side by side, and every
     // result is applied in the table's order.
+    std::vector<int32_t> found(c.usedColorsDictionary.size(), -1); // cache positions
     std::vector<TColorKey> missing;
+    std::vector<size_t> missingAt;
+    size_t i = 0;
     for (const auto& [key, info] : c.usedColorsDictionary) {
         (void)info;
-        if (!c.nearestCache.find(key))
+        found[i] = c.nearestCache.position(key);
+        if (found[i] < 0) {
             missing.push_back(key);
+            missingAt.push_back(i);
+        }
+        ++i;
     }
     if (!missing.empty()) {
         const TPaletteSearch search(c.PaletteColors, c.matching);
         std::vector<TNearestColorSearch::TAnswer> answers(missing.size());
         parallelChunks(int(missing.size()), 4096, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i)
-                answers[size_t(i)] = search.find(missing[size_t(i)]);
+            for (int j = begin; j < end; ++j)
+                answers[size_t(j)] = search.find(missing[size_t(j)]);
         });
-        for (size_t i = 0; i < missing.size(); ++i)
-            c.nearestCache.add(missing[i], answers[i]);
+        c.nearestCache.reserve(missing.size());
+        for (size_t j = 0; j < missing.size(); ++j) {
+            found[missingAt[j]] = int32_t(c.nearestCache.size());
+            c.nearestCache.add(missing[j], answers[j]);
+        }
     }
     const auto palette = c.PaletteColors.begin(); // answers name palette entries by position
     double largest = 0;
+    i = 0;
     for (auto& [key, info] : c.usedColorsDictionary) {
-        const TNearestColorSearch::TAnswer& a = *c.nearestCache.find(key);
+        (void)key;
+        const TNearestColorSearch::TAnswer& a = c.nearestCache.at(found[i++]);
         if (a.key == kNoColor)
             continue; // an empty palette maps nothing
         info.matchColor = a.key;
