@@ -6,6 +6,7 @@
 #include "core/ColorMath.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tessaro {
 
@@ -49,6 +50,8 @@ public:
             (void)info;
             keys_.push_back(key);
         }
+        if (search.matching() == TColorMatching::program)
+            program_.emplace(palette);
     }
     // The search answers from the colour's 24 bits alone.
     TColorKey nearest(TColorKey c, bool& spread)
@@ -56,11 +59,20 @@ public:
         const uint32_t rgb = c.value() & 0xFFFFFFu;
         Slot& s = slots_[(rgb * 0x9E3779B1u) >> (32 - kBits)];
         if (s.rgb != rgb) {
-            const TNearestColorSearch::TAnswer a = search_.find(TColorKey(rgb));
-            // CalcError's distance for the program's matching, the search's own otherwise.
-            const double d = search_.matching() == TColorMatching::program ? CalcError(TColorKey(rgb), a.key, 0).delta
-                                                                           : a.distance;
-            s = Slot{rgb, uint32_t(a.order) | (d > threshold_ ? kSpread : 0)};
+            // The program's matching compares CalcError's distance, CIEDE2000 its own.
+            bool beyond = false;
+            int32_t order = 0;
+            if (program_) {
+                order = program_->nearestOrder(TColorKey(rgb));
+                const TColorKey n = keys_[size_t(order)];
+                // CalcError's distance.
+                beyond = FindDelta(keyRed(c), keyGreen(c), keyBlue(c), keyRed(n), keyGreen(n), keyBlue(n)) > threshold_;
+            } else {
+                const TNearestColorSearch::TAnswer a = search_.find(TColorKey(rgb));
+                order = a.order;
+                beyond = a.distance > threshold_;
+            }
+            s = Slot{rgb, uint32_t(order) | (beyond ? kSpread : 0)};
         }
         spread = (s.nearest & kSpread) != 0;
         return keys_[s.nearest & ~kSpread];
@@ -76,6 +88,7 @@ private:
         uint32_t nearest; // the position of the nearest colour in the palette, and kSpread
     };
     const TPaletteSearch& search_;
+    std::optional<TNearestColorSearch> program_; // the program's matching, without its distances
     double threshold_;
     std::vector<TColorKey> keys_; // the palette's, in its order
     std::vector<Slot> slots_;
@@ -118,14 +131,17 @@ const TDitheringMatrix* ditheringMatrixOf(TDitheringMethod method)
     return nullptr;
 }
 
-void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMatrix& DitheringMatrix,
-                     double levelDithering, const TConversionProgress& progress, TColorMatching matching)
+namespace {
+
+// The cell loop of CommonDithering. `Divisor` is the kernel's divisor when it is
+// one of the known kernels', so that the divisions become multiplications; 0
+// takes it from the kernel.
+template <int Divisor>
+void diffuse(TLayer& bm, TNearestMemo& memo, const TDitheringMatrix& DitheringMatrix,
+             const TConversionProgress& progress)
 {
     const int W = bm.width(), H = bm.height();
-    const TPaletteSearch search(palette, matching);
-    if (search.empty())
-        return;
-    TNearestMemo memo(palette, search, levelDithering * 1.2);
+    const int divisor = Divisor != 0 ? Divisor : DitheringMatrix.divisor;
     const int steps = (H - 1) / 10 + 1;
     for (int y = 0; y < H; ++y) {
         if (y % 10 == 0 && y > 0 && progress)
@@ -150,12 +166,35 @@ void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMat
                 if ((t.dx > 0 && x >= W - 1 - t.dx) || (t.dx < 0 && x < -t.dx) || (t.dy > 0 && y >= H - 1 - t.dy))
                     continue;
                 TCellValue& p = bm.row(y + t.dy)[x + t.dx];
-                p = applyError(p.key(), e, t.weight, DitheringMatrix.divisor);
+                p = applyError(p.key(), e, t.weight, divisor);
             }
         }
     }
     if (progress)
         progress(steps, steps);
+}
+
+} // namespace
+
+void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMatrix& DitheringMatrix,
+                     double levelDithering, const TConversionProgress& progress, TColorMatching matching)
+{
+    const TPaletteSearch search(palette, matching);
+    if (search.empty())
+        return;
+    TNearestMemo memo(palette, search, levelDithering * 1.2);
+    switch (DitheringMatrix.divisor) {
+    case 16:
+        return diffuse<16>(bm, memo, DitheringMatrix, progress);
+    case 48:
+        return diffuse<48>(bm, memo, DitheringMatrix, progress);
+    case 42:
+        return diffuse<42>(bm, memo, DitheringMatrix, progress);
+    case 4:
+        return diffuse<4>(bm, memo, DitheringMatrix, progress);
+    default:
+        return diffuse<0>(bm, memo, DitheringMatrix, progress);
+    }
 }
 
 void FloydSteinberg(TLayer& bm, const TColorTable& palette, double levelDithering, const TConversionProgress& progress)

@@ -48,6 +48,7 @@ TNearestColorSearch::TNearestColorSearch(const TColorTable& palette, TKernel ker
         }
     }
 #ifdef TESSARO_WIDE_SEARCH
+    __builtin_cpu_init();
     wide_ = kernel == TKernel::fastest && __builtin_cpu_supports("avx2");
     const int leaves = int(leafFirst_.size());
     if (wide_ && leaves <= kMaxBoxes) {
@@ -106,26 +107,26 @@ int32_t TNearestColorSearch::build(int32_t first, int32_t last)
     return index;
 }
 
-TNearestColorSearch::TAnswer TNearestColorSearch::answer(TColorKey color, int32_t best, const TEntry* bestEntry) const
+TNearestColorSearch::TAnswer TNearestColorSearch::answer(TColorKey color, TFound found) const
 {
     TAnswer a;
+    const TEntry* bestEntry = found.entry;
     if (!bestEntry)
         return a;
     const TRGBBytes c = Color32ToRGB(color);
     a.key = bestEntry->key;
     a.order = bestEntry->order;
-    a.exact = best == 0;
+    a.exact = found.best == 0;
     if (!a.exact)
         a.distance = FindDelta(c.b16, c.b8, c.b0, uint8_t(bestEntry->c[0]), uint8_t(bestEntry->c[1]),
                                uint8_t(bestEntry->c[2]));
     return a;
 }
 
-TNearestColorSearch::TAnswer TNearestColorSearch::findPortable(TColorKey color) const
+TNearestColorSearch::TFound TNearestColorSearch::findPortable(TColorKey color) const
 {
-    TAnswer a;
     if (entries_.empty())
-        return a;
+        return {0, nullptr};
     const TRGBBytes c = Color32ToRGB(color);
     const int32_t q[3] = {c.b16, c.b8, c.b0};
     // 512 * FindDelta^2 = (1024 + p1 + p2) dP^2 + 2048 dQ^2 + (1534 - p1 - p2) dS^2 (at most 3.4e8).
@@ -167,7 +168,7 @@ TNearestColorSearch::TAnswer TNearestColorSearch::findPortable(TColorKey color) 
         stack[depth++] = n.child[firstNearer ? 1 : 0];
         stack[depth++] = n.child[firstNearer ? 0 : 1];
     }
-    return answer(color, best, bestEntry);
+    return {best, bestEntry};
 }
 
 #ifdef TESSARO_WIDE_SEARCH
@@ -245,10 +246,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i boxBounds(const TW
 
 // findPortable with the 8 colours of a leaf at once: the same boxes are passed
 // over, and of a leaf's smallest distances the first lane is the first colour.
-__attribute__((target("avx2"))) TNearestColorSearch::TAnswer TNearestColorSearch::findWide(TColorKey color) const
+__attribute__((target("avx2"))) TNearestColorSearch::TFound TNearestColorSearch::findWide(TColorKey color) const
 {
     if (entries_.empty())
-        return {};
+        return {0, nullptr};
     const TRGBBytes c = Color32ToRGB(color);
     const int32_t q[3] = {c.b16, c.b8, c.b0};
     auto bound = [&](const TNode& n) {
@@ -278,12 +279,12 @@ __attribute__((target("avx2"))) TNearestColorSearch::TAnswer TNearestColorSearch
         stack[depth++] = n.child[firstNearer ? 1 : 0];
         stack[depth++] = n.child[firstNearer ? 0 : 1];
     }
-    return answer(color, best, bestEntry);
+    return {best, bestEntry};
 }
 
 // findWide without the tree: the bounds of all leaves at once, the leaf of the
 // lowest bound first, then every leaf whose bound does not exceed the best.
-__attribute__((target("avx2"))) TNearestColorSearch::TAnswer TNearestColorSearch::findInBoxes(TColorKey color) const
+__attribute__((target("avx2"))) TNearestColorSearch::TFound TNearestColorSearch::findInBoxes(TColorKey color) const
 {
     const TRGBBytes c = Color32ToRGB(color);
     const int32_t q[3] = {c.b16, c.b8, c.b0};
@@ -318,11 +319,11 @@ __attribute__((target("avx2"))) TNearestColorSearch::TAnswer TNearestColorSearch
                           bestEntry);
         }
     }
-    return answer(color, best, bestEntry);
+    return {best, bestEntry};
 }
 #else
-TNearestColorSearch::TAnswer TNearestColorSearch::findWide(TColorKey color) const { return findPortable(color); }
-TNearestColorSearch::TAnswer TNearestColorSearch::findInBoxes(TColorKey color) const { return findPortable(color); }
+TNearestColorSearch::TFound TNearestColorSearch::findWide(TColorKey color) const { return findPortable(color); }
+TNearestColorSearch::TFound TNearestColorSearch::findInBoxes(TColorKey color) const { return findPortable(color); }
 #endif
 
 void TNearestCache::reserve(size_t more)

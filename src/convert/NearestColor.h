@@ -36,9 +36,13 @@ public:
         double distance = 0;      // FindDelta to `key` when not exact
     };
 
-    TAnswer find(TColorKey color) const
+    TAnswer find(TColorKey color) const { return answer(color, search(color)); }
+    // The position in the palette of the nearest colour (-1 for an empty
+    // palette), without working out the distance.
+    int32_t nearestOrder(TColorKey color) const
     {
-        return !wide_ ? findPortable(color) : boxes_.empty() ? findWide(color) : findInBoxes(color);
+        const TFound f = search(color);
+        return f.entry ? f.entry->order : -1;
     }
     TColorKey nearest(TColorKey color) const { return find(color).key; }
     bool empty() const { return entries_.empty(); }
@@ -60,10 +64,19 @@ private:
     static constexpr int kBlock = 4 * kLanes;
     static constexpr int kBoxGroup = 7 * kLanes;
     int32_t build(int32_t first, int32_t last);
-    TAnswer answer(TColorKey color, int32_t best, const TEntry* bestEntry) const;
-    TAnswer findPortable(TColorKey color) const;
-    TAnswer findWide(TColorKey color) const;
-    TAnswer findInBoxes(TColorKey color) const;
+    // The nearest entry and 512 * FindDelta^2 to it.
+    struct TFound {
+        int32_t best;
+        const TEntry* entry;
+    };
+    TFound search(TColorKey color) const
+    {
+        return !wide_ ? findPortable(color) : boxes_.empty() ? findWide(color) : findInBoxes(color);
+    }
+    TAnswer answer(TColorKey color, TFound found) const;
+    TFound findPortable(TColorKey color) const;
+    TFound findWide(TColorKey color) const;
+    TFound findInBoxes(TColorKey color) const;
     std::vector<TEntry> entries_;
     std::vector<TNode> nodes_;
     std::vector<int32_t> lanes_;
