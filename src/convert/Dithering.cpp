@@ -155,12 +155,14 @@ void diffuse(TLayer& bm, TNearestMemo& memo, const TDitheringMatrix& DitheringMa
             // CalcError, with the distance compared in the memo.
             if (!spread)
                 continue;
-            TError e;
-            e.R = int(keyRed(c)) - int(keyRed(n));
-            e.G = int(keyGreen(c)) - int(keyGreen(n));
-            e.B = int(keyBlue(c)) - int(keyBlue(n));
-            if (e.R == 0 && e.G == 0 && e.B == 0)
+            const int eR = int(keyRed(c)) - int(keyRed(n)), eG = int(keyGreen(c)) - int(keyGreen(n)),
+                      eB = int(keyBlue(c)) - int(keyBlue(n));
+            if ((eR | eG | eB) == 0)
                 continue; // nothing to spread
+            TError e;
+            e.R = eR;
+            e.G = eG;
+            e.B = eB;
             for (const TDitherTap& t : DitheringMatrix.taps) {
                 // The last column and row never receive error.
                 if ((t.dx > 0 && x >= W - 1 - t.dx) || (t.dx < 0 && x < -t.dx) || (t.dy > 0 && y >= H - 1 - t.dy))
