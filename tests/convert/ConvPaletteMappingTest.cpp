@@ -45,6 +45,74 @@ TEST(ConvNearestColor, SameAnswersAndDistancesAsFindNearestColor)
     EXPECT_EQ(TNearestColorSearch(TColorTable{}).nearest(TColorKey(5)), kNoColor);
 }
 
+TEST(ConvNearestColor, EveryKernelGivesFindNearestColorsAnswerAndTieBreak)
+{
+    // Palettes in a shuffled order, so that palette order and the boxes' layout
+    // differ: random colours, and grids whose midpoints lie at the same distance
+    // from several colours (ties, won by the first in the palette). The sizes go
+    // past one box of 8, and past the 128 boxes searched without the tree.
+    QRandomGenerator rng(11);
+    auto shuffled = [&](std::vector<TColorKey> keys) {
+        for (size_t i = keys.size(); i > 1; --i)
+            std::swap(keys[i - 1], keys[rng.bounded(quint32(i))]);
+        TColorTable palette;
+        for (TColorKey k : keys)
+            palette.add(k, TColorInfo{});
+        return palette;
+    };
+    auto random = [&](int n) {
+        std::vector<TColorKey> keys;
+        while (int(keys.size()) < n)
+            keys.push_back(TColorKey(rng.generate() & 0xFFFFFF));
+        return keys;
+    };
+    auto grid = [](int n, int from, int step) {
+        std::vector<TColorKey> keys;
+        for (int r = 0; r < n; ++r)
+            for (int g = 0; g < n; ++g)
+                for (int b = 0; b < n; ++b)
+                    keys.push_back(makeColorKey(uint8_t(from + r * step), uint8_t(from + g * step), uint8_t(from + b * step)));
+        return keys;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TColorKey> keys;
+        int from, to; // the cube of queries, every colour in it
+    };
+    const std::vector<Case> cases{
+        {"random 8", random(8), 0, 0},       {"random 9", random(9), 0, 0},
+        {"random 50", random(50), 0, 0},     {"random 505", random(505), 0, 0},
+        {"random 1500", random(1500), 0, 0}, {"grid 216", grid(6, 100, 2), 98, 112},
+        {"grid 1728", grid(12, 60, 4), 56, 106},
+    };
+    for (const Case& c : cases) {
+        const TColorTable palette = shuffled(c.keys);
+        std::vector<TColorKey> queries;
+        for (int r = c.from; r < c.to; ++r)
+            for (int g = c.from; g < c.to; ++g)
+                for (int b = c.from; b < c.to; ++b)
+                    queries.push_back(makeColorKey(uint8_t(r), uint8_t(g), uint8_t(b)));
+        for (int i = 0; i < 20000; ++i)
+            queries.push_back(TColorKey(rng.generate() & 0xFFFFFF));
+        for (const auto& [key, info] : palette)
+            queries.push_back(key);
+        for (auto kernel : {TNearestColorSearch::TKernel::fastest, TNearestColorSearch::TKernel::portable}) {
+            const TNearestColorSearch search(palette, kernel);
+            for (TColorKey q : queries) {
+                std::vector<double> deltas;
+                const TColorKey expected = findNearestColor(q, palette, &deltas);
+                const auto a = search.find(q);
+                ASSERT_EQ(a.key, expected) << c.name << " " << int(kernel) << std::hex << " " << q;
+                ASSERT_EQ((palette.begin() + a.order)->first, expected) << c.name;
+                ASSERT_EQ(a.exact, deltas.empty()) << c.name;
+                if (!a.exact) {
+                    ASSERT_EQ(a.distance, deltas.front()) << c.name; // bit for bit
+                }
+            }
+        }
+    }
+}
+
 TEST(ConvPaletteMapping, LoadUsedColorsCountsByKeyInOrderOfAppearance)
 {
     QImage pic(3, 2, QImage::Format_ARGB32);
