@@ -326,24 +326,59 @@ TNearestColorSearch::TFound TNearestColorSearch::findWide(TColorKey color) const
 TNearestColorSearch::TFound TNearestColorSearch::findInBoxes(TColorKey color) const { return findPortable(color); }
 #endif
 
-void TNearestCache::reserve(size_t more)
+namespace {
+
+uint32_t slotOf(TColorKey key, size_t mask)
 {
-    const size_t needed = keys_.size() + more;
-    if (needed <= capacity_)
-        return;
-    capacity_ = std::max<size_t>({1024, 2 * capacity_, needed});
-    index_ = TColorIndex(capacity_);
-    for (size_t i = 0; i < keys_.size(); ++i)
-        index_.put(keys_[i], int32_t(i));
-    keys_.reserve(capacity_);
-    answers_.reserve(capacity_);
+    return uint32_t((uint64_t(key.value()) * 0x9E3779B97F4A7C15ull) >> 32) & uint32_t(mask);
 }
 
-void TNearestCache::add(TColorKey color, const TNearestColorSearch::TAnswer& answer)
+} // namespace
+
+void TNearestCache::index()
 {
-    if (keys_.size() >= capacity_)
-        reserve(1);
-    index_.put(color, int32_t(keys_.size()));
+    if (2 * keys_.size() > slots_.size()) {
+        size_t size = 1024;
+        while (size < 2 * keys_.size())
+            size *= 2;
+        slots_.assign(size, 0);
+        indexed_ = 0;
+    }
+    const size_t mask = slots_.size() - 1;
+    for (; indexed_ < keys_.size(); ++indexed_) {
+        size_t i = slotOf(keys_[indexed_], mask);
+        while (slots_[i] != 0)
+            i = (i + 1) & mask;
+        slots_[i] = keys_[indexed_].value() | (uint64_t(indexed_ + 1) << 32);
+    }
+}
+
+int32_t TNearestCache::position(TColorKey color)
+{
+    if (keys_.empty())
+        return -1;
+    if (indexed_ < keys_.size())
+        index();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slotOf(color, mask);; i = (i + 1) & mask) {
+        const uint64_t s = slots_[i];
+        if (s == 0)
+            return -1;
+        if (uint32_t(s) == color.value())
+            return int32_t(s >> 32) - 1;
+    }
+}
+
+TNearestCache::TAnswer* TNearestCache::append(const std::vector<TColorKey>& colors)
+{
+    const size_t first = keys_.size();
+    keys_.insert(keys_.end(), colors.begin(), colors.end());
+    answers_.resize(keys_.size());
+    return answers_.data() + first;
+}
+
+void TNearestCache::add(TColorKey color, const TAnswer& answer)
+{
     keys_.push_back(color);
     answers_.push_back(answer);
 }

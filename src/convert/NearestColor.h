@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/ColorIndex.h"
 #include "core/ColorMath.h"
 #include "core/ColorTypes.h"
 #include "core/Types.h"
@@ -89,33 +88,41 @@ private:
     bool wide_ = false;
 };
 
-// The answers found so far for one palette, by colour.
+// The answers found so far for one palette, by colour, in the order they were
+// added. The colours are indexed for lookup only when a lookup asks for them:
+// a picture's colours asked again in the same order need no lookup at all.
 class TNearestCache {
 public:
+    using TAnswer = TNearestColorSearch::TAnswer;
     void clear()
     {
         keys_.clear();
         answers_.clear();
-        capacity_ = 0;
+        slots_.clear();
+        indexed_ = 0;
     }
     size_t size() const { return keys_.size(); }
-    const TNearestColorSearch::TAnswer* find(TColorKey color) const
+    TColorKey key(size_t position) const { return keys_[position]; }
+    const TAnswer& at(size_t position) const { return answers_[position]; }
+    // The position of a colour's answer, -1 when it has none.
+    int32_t position(TColorKey color);
+    const TAnswer* find(TColorKey color)
     {
         const int32_t i = position(color);
         return i < 0 ? nullptr : &answers_[size_t(i)];
     }
-    // The answers by position, which add() gives in order from 0.
-    int32_t position(TColorKey color) const { return capacity_ == 0 ? -1 : index_.lookup().find(color, -1); }
-    const TNearestColorSearch::TAnswer& at(int32_t position) const { return answers_[size_t(position)]; }
-    // Room for `more` answers without rebuilding the index.
-    void reserve(size_t more);
-    void add(TColorKey color, const TNearestColorSearch::TAnswer& answer);
+    // Adds colours that have no answer yet, with room for their answers (at the
+    // positions from size() before the call on), which the caller fills in.
+    TAnswer* append(const std::vector<TColorKey>& colors);
+    void add(TColorKey color, const TAnswer& answer);
 
 private:
+    void index();
     std::vector<TColorKey> keys_;
-    std::vector<TNearestColorSearch::TAnswer> answers_;
-    TColorIndex index_{0};
-    size_t capacity_ = 0; // entries the index holds before it is rebuilt larger
+    std::vector<TAnswer> answers_;
+    // Open addressing, at most half full: the key, and 1 + its position above it (0: free).
+    std::vector<uint64_t> slots_;
+    size_t indexed_ = 0; // keys_[0, indexed_) are in slots_
 };
 
 } // namespace tessaro

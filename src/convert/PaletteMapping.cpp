@@ -6,6 +6,7 @@
 
 
 #include <algorithm>
+#include <atomic>
 
 namespace tessaro {
 
@@ -191,13 +192,15 @@ void mapImageColorsToPalette(TConversionColors& c, int intensity)
     }
     // The searches are independent: the new ones run side by side, and every
     // result is applied in the table's order.
-    std::vector<int32_t> found(c.usedColorsDictionary.size(), -1); // cache positions
+    std::vector<int32_t> found(c.usedColorsDictionary.size()); // cache positions
     std::vector<TColorKey> missing;
     std::vector<size_t> missingAt;
     size_t i = 0;
+    bool sameOrder = true; // the cache holds the table's colours in its order so far
     for (const auto& [key, info] : c.usedColorsDictionary) {
         (void)info;
-        found[i] = c.nearestCache.position(key);
+        sameOrder = sameOrder && i < c.nearestCache.size() && c.nearestCache.key(i) == key;
+        found[i] = sameOrder ? int32_t(i) : c.nearestCache.position(key);
         if (found[i] < 0) {
             missing.push_back(key);
             missingAt.push_back(i);
@@ -206,23 +209,27 @@ void mapImageColorsToPalette(TConversionColors& c, int intensity)
     }
     if (!missing.empty()) {
         const TPaletteSearch search(c.PaletteColors, c.matching);
-        std::vector<TNearestColorSearch::TAnswer> answers(missing.size());
-        parallelChunks(int(missing.size()), 4096, [&](int begin, int end) {
-            for (int j = begin; j < end; ++j)
-                answers[size_t(j)] = search.find(missing[size_t(j)]);
+        const int32_t first = int32_t(c.nearestCache.size());
+        TNearestColorSearch::TAnswer* answers = c.nearestCache.append(missing);
+        // Each thread takes pieces in turn, so that a core busy with other work
+        // (the ghost picture) takes fewer of them instead of holding up the rest.
+        constexpr int kPiece = 1024;
+        const int count = int(missing.size());
+        std::atomic<int> next{0};
+        parallelChunks(count / (4 * kPiece), 1, [&](int, int) {
+            for (int begin = next.fetch_add(kPiece); begin < count; begin = next.fetch_add(kPiece))
+                for (int j = begin; j < std::min(count, begin + kPiece); ++j)
+                    answers[j] = search.find(missing[size_t(j)]);
         });
-        c.nearestCache.reserve(missing.size());
-        for (size_t j = 0; j < missing.size(); ++j) {
-            found[missingAt[j]] = int32_t(c.nearestCache.size());
-            c.nearestCache.add(missing[j], answers[j]);
-        }
+        for (size_t j = 0; j < missing.size(); ++j)
+            found[missingAt[j]] = first + int32_t(j);
     }
     const auto palette = c.PaletteColors.begin(); // answers name palette entries by position
     double largest = 0;
     i = 0;
     for (auto& [key, info] : c.usedColorsDictionary) {
         (void)key;
-        const TNearestColorSearch::TAnswer& a = c.nearestCache.at(found[i++]);
+        const TNearestColorSearch::TAnswer& a = c.nearestCache.at(size_t(found[i++]));
         if (a.key == kNoColor)
             continue; // an empty palette maps nothing
         info.matchColor = a.key;

@@ -6,6 +6,7 @@
 #include "core/ColorMath.h"
 
 #include <QRandomGenerator>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace tessaro;
@@ -310,4 +311,88 @@ TEST(ConvPaletteMapping, PaletteCountsAccumulateUntilAPaletteIsChosenAgain)
     EXPECT_EQ(c.colors.PaletteColors.at(A).colorCount, 0);
     EXPECT_EQ(c.colors.PaletteColors.at(B).colorCount, 10);
     EXPECT_EQ(c.colors.MColors, 1);
+}
+
+TEST(ConvPaletteMapping, CachedAnswersServeOtherPicturesAsIfFoundAfresh)
+{
+    // Three pictures of one palette: the second shares colours with the first
+    // in another order and brings new ones, the third repeats the first. The
+    // cache kept between them gives what a cleared cache gives each time.
+    QRandomGenerator rng(7);
+    TColorTable palette;
+    while (palette.size() < 60)
+        palette.add(TColorKey(rng.generate() & 0xFFFFFF), TColorInfo{});
+    std::vector<TColorKey> pool;
+    for (int i = 0; i < 3000; ++i)
+        pool.push_back(TColorKey(rng.generate() & 0xFFFFFF));
+    auto picture = [&](size_t from, size_t to) {
+        std::vector<TColorKey> keys;
+        for (int i = 0; i < 60 * 50; ++i)
+            keys.push_back(pool[from + rng.bounded(quint32(to - from))]);
+        return pictureOf(60, 50, keys);
+    };
+    const QImage first = picture(0, 2000), second = picture(1000, 3000);
+    TConversionColors kept, fresh;
+    loadPaletteColors(palette, kept);
+    loadPaletteColors(palette, fresh);
+    std::set<uint32_t> seen;
+    for (const QImage* p : {&first, &second, &first}) {
+        loadUsedColors(*p, kept.usedColorsDictionary);
+        loadUsedColors(*p, fresh.usedColorsDictionary);
+        for (const auto& [key, info] : kept.usedColorsDictionary)
+            seen.insert(key.value());
+        mapImageColorsToPalette(kept, 30);
+        fresh.nearestCache.clear();
+        mapImageColorsToPalette(fresh, 30);
+        ASSERT_EQ(kept.usedColorsDictionary.size(), fresh.usedColorsDictionary.size());
+        for (auto k = kept.usedColorsDictionary.begin(), f = fresh.usedColorsDictionary.begin();
+             k != kept.usedColorsDictionary.end(); ++k, ++f) {
+            ASSERT_EQ(k->first, f->first);
+            ASSERT_EQ(k->second.matchColor, f->second.matchColor);
+            ASSERT_EQ(k->second.matchColor, findNearestColor(k->first, palette));
+        }
+        for (auto k = kept.PaletteColors.begin(), f = fresh.PaletteColors.begin(); k != kept.PaletteColors.end(); ++k, ++f)
+            ASSERT_EQ(k->second.colorCount, f->second.colorCount);
+        EXPECT_EQ(kept.Deltas, fresh.Deltas);
+        EXPECT_EQ(kept.FLevelDithering, fresh.FLevelDithering);
+    }
+    EXPECT_EQ(kept.nearestCache.size(), seen.size()) << "every colour searched once";
+}
+
+TEST(ConvNearestColor, CacheFindsEveryAnswerAddedInAnyWay)
+{
+    // Answers added one by one and in batches, looked up between the additions,
+    // as the table of colours grows past several sizes of its index.
+    TNearestCache cache;
+    std::vector<TColorKey> keys;
+    auto answerOf = [](TColorKey k) {
+        TNearestColorSearch::TAnswer a;
+        a.key = TColorKey(k.value() ^ 0x5A5A5A);
+        a.order = int32_t(k.value() % 1000);
+        return a;
+    };
+    EXPECT_EQ(cache.position(TColorKey(0)), -1);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<TColorKey> batch;
+        for (int i = 0; i < 150 * (round + 1); ++i)
+            batch.push_back(TColorKey(uint32_t(keys.size() + batch.size()) * 2654435761u & 0xFFFFFF));
+        if (round % 2 == 0) {
+            TNearestColorSearch::TAnswer* out = cache.append(batch);
+            for (size_t i = 0; i < batch.size(); ++i)
+                out[i] = answerOf(batch[i]);
+        } else {
+            for (TColorKey k : batch)
+                cache.add(k, answerOf(k));
+        }
+        keys.insert(keys.end(), batch.begin(), batch.end());
+        ASSERT_EQ(cache.size(), keys.size());
+        for (size_t i = 0; i < keys.size(); i += 7) {
+            ASSERT_EQ(cache.position(keys[i]), int32_t(i));
+            ASSERT_EQ(cache.key(i), keys[i]);
+            ASSERT_EQ(cache.find(keys[i])->key, answerOf(keys[i]).key);
+        }
+        EXPECT_EQ(cache.position(TColorKey(0x1000000 - 1)), -1) << "a colour never added";
+    }
+    cache.clear();
+    EXPECT_EQ(cache.position(keys.front()), -1);
 }
