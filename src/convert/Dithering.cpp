@@ -23,7 +23,6 @@ TError CalcError(TColorKey oldpixel, TColorKey newpixel, double levelDithering)
     return e;
 }
 
-
 namespace {
 
 constexpr TDitherTap kFloydSteinberg[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
@@ -63,10 +62,11 @@ public:
             bool beyond = false;
             int32_t order = 0;
             if (program_) {
-                order = program_->nearestOrder(TColorKey(rgb));
+                const TColorKey q(rgb);
+                order = program_->nearestOrder(q);
                 const TColorKey n = keys_[size_t(order)];
                 // CalcError's distance.
-                beyond = FindDelta(keyRed(c), keyGreen(c), keyBlue(c), keyRed(n), keyGreen(n), keyBlue(n)) > threshold_;
+                beyond = FindDelta(keyRed(q), keyGreen(q), keyBlue(q), keyRed(n), keyGreen(n), keyBlue(n)) > threshold_;
             } else {
                 const TNearestColorSearch::TAnswer a = search_.find(TColorKey(rgb));
                 order = a.order;

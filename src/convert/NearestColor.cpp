@@ -64,8 +64,8 @@ TNearestColorSearch::TNearestColorSearch(const TColorTable& palette, TKernel ker
             }
         }
         for (int j = leaves; j % kLanes != 0; ++j)
-            boxes_[size_t(j / kLanes) * kBoxGroup + 6 * kLanes + size_t(j % kLanes)] =
-                std::numeric_limits<int32_t>::max();
+            boxes_[size_t(j / kLanes) * kBoxGroup + 6 * kLanes + size_t(j % kLanes)]
+                = std::numeric_limits<int32_t>::max();
     }
 #else
     (void)kernel;
@@ -182,8 +182,8 @@ struct TWideQuery {
 
 __attribute__((target("avx2"), always_inline)) inline TWideQuery wideQuery(const int32_t q[3])
 {
-    return {_mm256_set1_epi32(q[0]), _mm256_set1_epi32(q[1]), _mm256_set1_epi32(q[2]),
-            _mm256_set1_epi32(1024 + q[0]), _mm256_set1_epi32(1534 - q[0])};
+    return {_mm256_set1_epi32(q[0]), _mm256_set1_epi32(q[1]), _mm256_set1_epi32(q[2]), _mm256_set1_epi32(1024 + q[0]),
+            _mm256_set1_epi32(1534 - q[0])};
 }
 
 // The smallest distance to the colours of a block, and the lanes that have it.
@@ -209,9 +209,8 @@ __attribute__((target("avx2"), always_inline)) inline int32_t blockMinimum(const
 // Takes the colour of a leaf that beats the best, or ties with it and comes first
 // in the palette. The leaf's lanes are in palette order.
 template <typename Entry>
-__attribute__((target("avx2"), always_inline)) inline void visitLeaf(const TWideQuery& w, const int32_t* lanes,
-                                                                     const Entry* entries, int32_t& best,
-                                                                     const Entry*& bestEntry)
+__attribute__((target("avx2"), always_inline)) inline void
+visitLeaf(const TWideQuery& w, const int32_t* lanes, const Entry* entries, int32_t& best, const Entry*& bestEntry)
 {
     unsigned at = 0;
     const int32_t leafBest = blockMinimum(w, lanes, at);
@@ -308,8 +307,9 @@ __attribute__((target("avx2"))) TNearestColorSearch::TFound TNearestColorSearch:
         ++first;
     visitLeaf(w, lanes_.data() + size_t(first) * kBlock, entries_.data() + leafFirst_[size_t(first)], best, bestEntry);
     for (int g = 0; g < groups; ++g) {
-        const __m256i beyond = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(bounds + g * kLanes)),
-                                                  _mm256_set1_epi32(best));
+        const __m256i beyond
+            = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(bounds + g * kLanes)),
+                                 _mm256_set1_epi32(best));
         for (unsigned open = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(beyond))) & 0xFFu; open != 0;
              open &= open - 1) {
             const int leaf = g * kLanes + __builtin_ctz(open);

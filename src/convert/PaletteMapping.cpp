@@ -4,7 +4,6 @@
 #include "Parallel.h"
 #include "PerceptualReduction.h"
 
-
 #include <algorithm>
 #include <atomic>
 
@@ -27,7 +26,7 @@ public:
         else
             rehash(std::min(entries, expected));
     }
-    // `key` must not have been put yet.
+    // `key` must not have been put yet; `value` is not negative.
     void put(TColorKey key, int32_t value)
     {
         if (direct_) {
@@ -36,7 +35,7 @@ public:
         }
         if (2 * (used_ + 1) > slots_.size())
             rehash(2 * used_ + 2);
-        insert(key.value(), value);
+        insert(key.value() | (uint64_t(value + 1) << 32));
         ++used_;
     }
     // Positions are looked up in the hot loops through this copy; put() may
@@ -52,29 +51,32 @@ public:
             const uint32_t k = key.value();
             for (uint32_t i = slotOf(k, mask);; i = (i + 1) & mask) {
                 const uint64_t s = entries[i];
-                if (uint32_t(s) == k)
-                    return int32_t(s >> 32);
-                if (uint32_t(s) == kFree)
+                if (s == 0)
                     return -1;
+                if (uint32_t(s) == k)
+                    return int32_t(s >> 32) - 1;
             }
         }
     };
     Lookup lookup() const
     {
-        return direct_ ? Lookup{table_.data(), nullptr, 0} : Lookup{nullptr, slots_.data(), uint32_t(slots_.size() - 1)};
+        return direct_ ? Lookup{table_.data(), nullptr, 0}
+                       : Lookup{nullptr, slots_.data(), uint32_t(slots_.size() - 1)};
     }
 
 private:
-    // Colour keys have 24 bits: no key is all ones.
-    static constexpr uint32_t kFree = 0xFFFFFFFFu;
-    static uint32_t slotOf(uint32_t key, uint32_t mask) { return uint32_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
-    void insert(uint32_t key, int32_t value)
+    static uint32_t slotOf(uint32_t key, uint32_t mask)
+    {
+        return uint32_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+    // A slot holds the key, and 1 + its value above it; 0 is a free slot.
+    void insert(uint64_t slot)
     {
         const uint32_t mask = uint32_t(slots_.size() - 1);
-        uint32_t i = slotOf(key, mask);
-        while (uint32_t(slots_[i]) != kFree)
+        uint32_t i = slotOf(uint32_t(slot), mask);
+        while (slots_[i] != 0)
             i = (i + 1) & mask;
-        slots_[i] = uint64_t(key) | (uint64_t(uint32_t(value)) << 32);
+        slots_[i] = slot;
     }
     // Room for `entries` keys at most half full.
     void rehash(size_t entries)
@@ -82,11 +84,11 @@ private:
         size_t size = 64;
         while (size < 2 * entries)
             size *= 2;
-        std::vector<uint64_t> old(size, uint64_t(kFree));
+        std::vector<uint64_t> old(size, 0);
         old.swap(slots_);
         for (uint64_t s : old)
-            if (uint32_t(s) != kFree)
-                insert(uint32_t(s), int32_t(s >> 32));
+            if (s != 0)
+                insert(s);
     }
     bool direct_;
     std::vector<int32_t> table_;

@@ -72,7 +72,8 @@ TEST(ConvNearestColor, EveryKernelGivesFindNearestColorsAnswerAndTieBreak)
         for (int r = 0; r < n; ++r)
             for (int g = 0; g < n; ++g)
                 for (int b = 0; b < n; ++b)
-                    keys.push_back(makeColorKey(uint8_t(from + r * step), uint8_t(from + g * step), uint8_t(from + b * step)));
+                    keys.push_back(
+                        makeColorKey(uint8_t(from + r * step), uint8_t(from + g * step), uint8_t(from + b * step)));
         return keys;
     };
     struct Case {
@@ -81,9 +82,9 @@ TEST(ConvNearestColor, EveryKernelGivesFindNearestColorsAnswerAndTieBreak)
         int from, to; // the cube of queries, every colour in it
     };
     const std::vector<Case> cases{
-        {"random 8", random(8), 0, 0},       {"random 9", random(9), 0, 0},
-        {"random 50", random(50), 0, 0},     {"random 505", random(505), 0, 0},
-        {"random 1500", random(1500), 0, 0}, {"grid 216", grid(6, 100, 2), 98, 112},
+        {"random 8", random(8), 0, 0},           {"random 9", random(9), 0, 0},
+        {"random 50", random(50), 0, 0},         {"random 505", random(505), 0, 0},
+        {"random 1500", random(1500), 0, 0},     {"grid 216", grid(6, 100, 2), 98, 112},
         {"grid 1728", grid(12, 60, 4), 56, 106},
     };
     for (const Case& c : cases) {
@@ -351,7 +352,8 @@ TEST(ConvPaletteMapping, CachedAnswersServeOtherPicturesAsIfFoundAfresh)
             ASSERT_EQ(k->second.matchColor, f->second.matchColor);
             ASSERT_EQ(k->second.matchColor, findNearestColor(k->first, palette));
         }
-        for (auto k = kept.PaletteColors.begin(), f = fresh.PaletteColors.begin(); k != kept.PaletteColors.end(); ++k, ++f)
+        for (auto k = kept.PaletteColors.begin(), f = fresh.PaletteColors.begin(); k != kept.PaletteColors.end();
+             ++k, ++f)
             ASSERT_EQ(k->second.colorCount, f->second.colorCount);
         EXPECT_EQ(kept.Deltas, fresh.Deltas);
         EXPECT_EQ(kept.FLevelDithering, fresh.FLevelDithering);
