@@ -137,8 +137,9 @@ void loadUsedColors(const QImage& ImageResized, TColorTable& usedColorsDictionar
     usedColorsDictionary.clear();
     const QImage& pic = ImageResized;
     const size_t pixels = size_t(pic.width()) * size_t(std::max(0, pic.height()));
-    // Photographs have far fewer colours than pixels: the table grows as they come.
-    TKeyPositions positions(std::min(pixels, size_t(1) << 24), size_t(1) << 14);
+    // Photographs have far fewer colours than pixels: room for a quarter of them,
+    // and the table grows if more come.
+    TKeyPositions positions(std::min(pixels, size_t(1) << 24), pixels / 4);
     auto find = positions.lookup();
     std::vector<TColorKey> keys;
     std::vector<int32_t> counts;
