@@ -195,9 +195,12 @@ void mapImageColorsToPalette(TConversionColors& c, int intensity)
     }
     // The searches are independent: the new ones run side by side, and every
     // result is applied in the table's order.
-    std::vector<int32_t> found(c.usedColorsDictionary.size()); // cache positions
+    // Cache positions; a colour without an answer yet holds -1 - its place in `missing`.
+    const size_t n = c.usedColorsDictionary.size();
+    std::vector<int32_t> found(n);
     std::vector<TColorKey> missing;
-    std::vector<size_t> missingAt;
+    if (c.nearestCache.size() == 0)
+        missing.reserve(n);
     size_t i = 0;
     bool sameOrder = true; // the cache holds the table's colours in its order so far
     for (const auto& [key, info] : c.usedColorsDictionary) {
@@ -205,14 +208,14 @@ void mapImageColorsToPalette(TConversionColors& c, int intensity)
         sameOrder = sameOrder && i < c.nearestCache.size() && c.nearestCache.key(i) == key;
         found[i] = sameOrder ? int32_t(i) : c.nearestCache.position(key);
         if (found[i] < 0) {
+            found[i] = -1 - int32_t(missing.size());
             missing.push_back(key);
-            missingAt.push_back(i);
         }
         ++i;
     }
+    const int32_t first = int32_t(c.nearestCache.size()); // where the new answers go
     if (!missing.empty()) {
         const TPaletteSearch search(c.PaletteColors, c.matching);
-        const int32_t first = int32_t(c.nearestCache.size());
         TNearestColorSearch::TAnswer* answers = c.nearestCache.append(missing);
         // Each thread takes pieces in turn, so that a core busy with other work
         // (the ghost picture) takes fewer of them instead of holding up the rest.
@@ -224,15 +227,15 @@ void mapImageColorsToPalette(TConversionColors& c, int intensity)
                 for (int j = begin; j < std::min(count, begin + kPiece); ++j)
                     answers[j] = search.find(missing[size_t(j)]);
         });
-        for (size_t j = 0; j < missing.size(); ++j)
-            found[missingAt[j]] = first + int32_t(j);
     }
     const auto palette = c.PaletteColors.begin(); // answers name palette entries by position
     double largest = 0;
+    c.Deltas.reserve(n);
     i = 0;
     for (auto& [key, info] : c.usedColorsDictionary) {
         (void)key;
-        const TNearestColorSearch::TAnswer& a = c.nearestCache.at(size_t(found[i++]));
+        const int32_t f = found[i++];
+        const TNearestColorSearch::TAnswer& a = c.nearestCache.at(size_t(f >= 0 ? f : first - 1 - f));
         if (a.key == kNoColor)
             continue; // an empty palette maps nothing
         info.matchColor = a.key;
