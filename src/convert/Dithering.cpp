@@ -6,6 +6,7 @@
 #include "core/ColorMath.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tessaro {
 
@@ -22,13 +23,6 @@ TError CalcError(TColorKey oldpixel, TColorKey newpixel, double levelDithering)
     return e;
 }
 
-TColorKey ApplyError(TColorKey colour, const TError& error, int factor, int divider)
-{
-    auto channel = [&](uint8_t v, int e) { return uint8_t(std::clamp(int(v) + (e * factor) / divider, 0, 255)); };
-    return makeColorKey(channel(keyRed(colour), error.R), channel(keyGreen(colour), error.G),
-                        channel(keyBlue(colour), error.B));
-}
-
 namespace {
 
 constexpr TDitherTap kFloydSteinberg[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
@@ -38,43 +32,75 @@ constexpr TDitherTap kStucki[] = {{1, 0, 8},  {2, 0, 4}, {0, 1, 8}, {1, 1, 4}, {
                                   {-2, 1, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}, {-1, 2, 2}, {-2, 2, 1}};
 constexpr TDitherTap kSierraLite[] = {{1, 0, 2}, {0, 1, 1}, {-1, 1, 1}};
 
-// The nearest palette colour of each colour met while dithering, and its
-// distance. Spread error makes neighbouring cells repeat colours, so most cells
-// skip the search; a direct-mapped table keeps the lookup to one probe.
+// The nearest palette colour of each colour met while dithering, and whether
+// its distance exceeds the threshold, so that its error is spread. Spread error
+// makes neighbouring cells repeat colours, so many cells skip the search; a
+// direct-mapped table of 8-byte slots, small enough to stay in the processor's
+// cache, keeps the lookup to one probe.
 class TNearestMemo {
 public:
-    explicit TNearestMemo(const TPaletteSearch& search)
+    TNearestMemo(const TColorTable& palette, const TPaletteSearch& search, double threshold)
         : search_(search)
-        , slots_(kSize, Slot{kEmpty, TColorKey(), 0})
+        , threshold_(threshold)
+        , slots_(kSize, Slot{kEmpty, 0})
     {
+        keys_.reserve(palette.size());
+        for (const auto& [key, info] : palette) {
+            (void)info;
+            keys_.push_back(key);
+        }
+        if (search.matching() == TColorMatching::program)
+            program_.emplace(palette);
     }
     // The search answers from the colour's 24 bits alone.
-    TColorKey nearest(TColorKey c, double& distance)
+    TColorKey nearest(TColorKey c, bool& spread)
     {
         const uint32_t rgb = c.value() & 0xFFFFFFu;
         Slot& s = slots_[(rgb * 0x9E3779B1u) >> (32 - kBits)];
         if (s.rgb != rgb) {
-            const TNearestColorSearch::TAnswer a = search_.find(TColorKey(rgb));
-            const double d = search_.matching() == TColorMatching::program ? CalcError(TColorKey(rgb), a.key, 0).delta
-                                                                           : a.distance;
-            s = Slot{rgb, a.key, d};
+            // The program's matching compares CalcError's distance, CIEDE2000 its own.
+            bool beyond = false;
+            int32_t order = 0;
+            if (program_) {
+                const TColorKey q(rgb);
+                order = program_->nearestOrder(q);
+                const TColorKey n = keys_[size_t(order)];
+                // CalcError's distance.
+                beyond = FindDelta(keyRed(q), keyGreen(q), keyBlue(q), keyRed(n), keyGreen(n), keyBlue(n)) > threshold_;
+            } else {
+                const TNearestColorSearch::TAnswer a = search_.find(TColorKey(rgb));
+                order = a.order;
+                beyond = a.distance > threshold_;
+            }
+            s = Slot{rgb, uint32_t(order) | (beyond ? kSpread : 0)};
         }
-        distance = s.distance;
-        return s.nearest;
+        spread = (s.nearest & kSpread) != 0;
+        return keys_[s.nearest & ~kSpread];
     }
 
 private:
-    static constexpr int kBits = 16;
+    static constexpr int kBits = 15;
     static constexpr size_t kSize = size_t(1) << kBits;
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu; // no 24-bit colour
+    static constexpr uint32_t kSpread = 0x80000000u;
     struct Slot {
         uint32_t rgb;
-        TColorKey nearest;
-        double distance; // the matching's distance from the colour to `nearest`
+        uint32_t nearest; // the position of the nearest colour in the palette, and kSpread
     };
     const TPaletteSearch& search_;
+    std::optional<TNearestColorSearch> program_; // the program's matching, without its distances
+    double threshold_;
+    std::vector<TColorKey> keys_; // the palette's, in its order
     std::vector<Slot> slots_;
 };
+
+// ApplyError, inline for the cell loop.
+inline TColorKey applyError(TColorKey colour, const TError& error, int factor, int divider)
+{
+    auto channel = [&](uint8_t v, int e) { return uint8_t(std::clamp(int(v) + (e * factor) / divider, 0, 255)); };
+    return makeColorKey(channel(keyRed(colour), error.R), channel(keyGreen(colour), error.G),
+                        channel(keyBlue(colour), error.B));
+}
 
 } // namespace
 
@@ -82,6 +108,11 @@ const TDitheringMatrix FloydSteinbergMatrix{kFloydSteinberg, 16};
 const TDitheringMatrix JarvisJudiceNinkeMatrix{kJarvisJudiceNinke, 48};
 const TDitheringMatrix StuckiMatrix{kStucki, 42};
 const TDitheringMatrix SierraLiteMatrix{kSierraLite, 4};
+
+TColorKey ApplyError(TColorKey colour, const TError& error, int factor, int divider)
+{
+    return applyError(colour, error, factor, divider);
+}
 
 const TDitheringMatrix* ditheringMatrixOf(TDitheringMethod method)
 {
@@ -100,15 +131,17 @@ const TDitheringMatrix* ditheringMatrixOf(TDitheringMethod method)
     return nullptr;
 }
 
-void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMatrix& DitheringMatrix,
-                     double levelDithering, const TConversionProgress& progress, TColorMatching matching)
+namespace {
+
+// The cell loop of CommonDithering. `Divisor` is the kernel's divisor when it is
+// one of the known kernels', so that the divisions become multiplications; 0
+// takes it from the kernel.
+template <int Divisor>
+void diffuse(TLayer& bm, TNearestMemo& memo, const TDitheringMatrix& DitheringMatrix,
+             const TConversionProgress& progress)
 {
     const int W = bm.width(), H = bm.height();
-    const TPaletteSearch search(palette, matching);
-    if (search.empty())
-        return;
-    TNearestMemo memo(search);
-    const double threshold = levelDithering * 1.2;
+    const int divisor = Divisor != 0 ? Divisor : DitheringMatrix.divisor;
     const int steps = (H - 1) / 10 + 1;
     for (int y = 0; y < H; ++y) {
         if (y % 10 == 0 && y > 0 && progress)
@@ -116,29 +149,54 @@ void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMat
         TCellValue* row = bm.row(y);
         for (int x = 0; x < W; ++x) {
             const TColorKey c = row[x].key();
-            double delta = 0;
-            const TColorKey n = memo.nearest(c, delta);
+            bool spread = false;
+            const TColorKey n = memo.nearest(c, spread);
             row[x] = n;
-            // CalcError, with the distance kept in the memo.
-            if (!(delta > threshold))
+            // CalcError, with the distance compared in the memo.
+            if (!spread)
                 continue;
-            TError e;
-            e.R = int(keyRed(c)) - int(keyRed(n));
-            e.G = int(keyGreen(c)) - int(keyGreen(n));
-            e.B = int(keyBlue(c)) - int(keyBlue(n));
-            if (e.R == 0 && e.G == 0 && e.B == 0)
+            const int eR = int(keyRed(c)) - int(keyRed(n)), eG = int(keyGreen(c)) - int(keyGreen(n)),
+                      eB = int(keyBlue(c)) - int(keyBlue(n));
+            if ((eR | eG | eB) == 0)
                 continue; // nothing to spread
+            TError e;
+            e.R = eR;
+            e.G = eG;
+            e.B = eB;
             for (const TDitherTap& t : DitheringMatrix.taps) {
                 // The last column and row never receive error.
                 if ((t.dx > 0 && x >= W - 1 - t.dx) || (t.dx < 0 && x < -t.dx) || (t.dy > 0 && y >= H - 1 - t.dy))
                     continue;
                 TCellValue& p = bm.row(y + t.dy)[x + t.dx];
-                p = ApplyError(p.key(), e, t.weight, DitheringMatrix.divisor);
+                p = applyError(p.key(), e, t.weight, divisor);
             }
         }
     }
     if (progress)
         progress(steps, steps);
+}
+
+} // namespace
+
+void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMatrix& DitheringMatrix,
+                     double levelDithering, const TConversionProgress& progress, TColorMatching matching)
+{
+    const TPaletteSearch search(palette, matching);
+    if (search.empty())
+        return;
+    TNearestMemo memo(palette, search, levelDithering * 1.2);
+    switch (DitheringMatrix.divisor) {
+    case 16:
+        return diffuse<16>(bm, memo, DitheringMatrix, progress);
+    case 48:
+        return diffuse<48>(bm, memo, DitheringMatrix, progress);
+    case 42:
+        return diffuse<42>(bm, memo, DitheringMatrix, progress);
+    case 4:
+        return diffuse<4>(bm, memo, DitheringMatrix, progress);
+    default:
+        return diffuse<0>(bm, memo, DitheringMatrix, progress);
+    }
 }
 
 void FloydSteinberg(TLayer& bm, const TColorTable& palette, double levelDithering, const TConversionProgress& progress)

@@ -5,6 +5,7 @@
 #include "core/ColorMath.h"
 #include "core/Errors.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -144,6 +145,48 @@ TEST(ConvDithering, ErrorDiffusionKeepsTheMeanOfAFlatGrey)
     TLayer held(8, 8, grey(102));
     FloydSteinberg(held, kBlackWhite, 1000.0);
     EXPECT_EQ(held.values(), std::vector<TCellValue>(64, grey(0)));
+}
+
+TEST(ConvDithering, SameCellsAsTheCellByCellDefinition)
+{
+    // A noisy picture of more colours than the nearest-colour memo holds, so that
+    // its slots are shared, dithered to palettes small and large at several
+    // thresholds, against each cell's nearest colour by findNearestColor and its
+    // error by CalcError and ApplyError.
+    QRandomGenerator rng(3);
+    const int W = 230, H = 190;
+    TLayer picture(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            picture.row(y)[x] = makeColorKey(uint8_t(x + rng.bounded(25)), uint8_t(y + rng.bounded(60)),
+                                             uint8_t((x * y) / 200 + rng.bounded(9)));
+    for (int size : {2, 50, 505}) {
+        TColorTable palette;
+        while (int(palette.size()) < size)
+            palette.add(TColorKey(rng.generate() & 0xFFFFFF), TColorInfo{});
+        for (const TDitheringMatrix* m : {&FloydSteinbergMatrix, &JarvisJudiceNinkeMatrix, &SierraLiteMatrix}) {
+            for (double level : {0.0, 4.0, 15.0}) {
+                TLayer expected = picture;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        const TColorKey c = expected.row(y)[x].key();
+                        const TColorKey n = findNearestColor(c, palette);
+                        expected.row(y)[x] = n;
+                        const TError e = CalcError(c, n, level);
+                        for (const TDitherTap& t : m->taps) {
+                            const int tx = x + t.dx, ty = y + t.dy;
+                            // Only inside the picture, never into the last column or row.
+                            if (tx < 0 || (t.dx > 0 && tx >= W - 1) || (t.dy > 0 && ty >= H - 1))
+                                continue;
+                            expected.row(ty)[tx] = ApplyError(expected.row(ty)[tx].key(), e, t.weight, m->divisor);
+                        }
+                    }
+                TLayer bm = picture;
+                CommonDithering(bm, palette, *m, level);
+                ASSERT_TRUE(bm.values() == expected.values()) << size << " " << m->divisor << " " << level;
+            }
+        }
+    }
 }
 
 TEST(ConvDithering, FillPaletteDicCountsTheColoursThatOccur)

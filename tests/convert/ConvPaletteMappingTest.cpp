@@ -6,6 +6,7 @@
 #include "core/ColorMath.h"
 
 #include <QRandomGenerator>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace tessaro;
@@ -43,6 +44,75 @@ TEST(ConvNearestColor, SameAnswersAndDistancesAsFindNearestColor)
         }
     }
     EXPECT_EQ(TNearestColorSearch(TColorTable{}).nearest(TColorKey(5)), kNoColor);
+}
+
+TEST(ConvNearestColor, EveryKernelGivesFindNearestColorsAnswerAndTieBreak)
+{
+    // Palettes in a shuffled order, so that palette order and the boxes' layout
+    // differ: random colours, and grids whose midpoints lie at the same distance
+    // from several colours (ties, won by the first in the palette). The sizes go
+    // past one box of 8, and past the 128 boxes searched without the tree.
+    QRandomGenerator rng(11);
+    auto shuffled = [&](std::vector<TColorKey> keys) {
+        for (size_t i = keys.size(); i > 1; --i)
+            std::swap(keys[i - 1], keys[rng.bounded(quint32(i))]);
+        TColorTable palette;
+        for (TColorKey k : keys)
+            palette.add(k, TColorInfo{});
+        return palette;
+    };
+    auto random = [&](int n) {
+        std::vector<TColorKey> keys;
+        while (int(keys.size()) < n)
+            keys.push_back(TColorKey(rng.generate() & 0xFFFFFF));
+        return keys;
+    };
+    auto grid = [](int n, int from, int step) {
+        std::vector<TColorKey> keys;
+        for (int r = 0; r < n; ++r)
+            for (int g = 0; g < n; ++g)
+                for (int b = 0; b < n; ++b)
+                    keys.push_back(
+                        makeColorKey(uint8_t(from + r * step), uint8_t(from + g * step), uint8_t(from + b * step)));
+        return keys;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TColorKey> keys;
+        int from, to; // the cube of queries, every colour in it
+    };
+    const std::vector<Case> cases{
+        {"random 8", random(8), 0, 0},           {"random 9", random(9), 0, 0},
+        {"random 50", random(50), 0, 0},         {"random 505", random(505), 0, 0},
+        {"random 1500", random(1500), 0, 0},     {"grid 216", grid(6, 100, 2), 98, 112},
+        {"grid 1728", grid(12, 60, 4), 56, 106},
+    };
+    for (const Case& c : cases) {
+        const TColorTable palette = shuffled(c.keys);
+        std::vector<TColorKey> queries;
+        for (int r = c.from; r < c.to; ++r)
+            for (int g = c.from; g < c.to; ++g)
+                for (int b = c.from; b < c.to; ++b)
+                    queries.push_back(makeColorKey(uint8_t(r), uint8_t(g), uint8_t(b)));
+        for (int i = 0; i < 20000; ++i)
+            queries.push_back(TColorKey(rng.generate() & 0xFFFFFF));
+        for (const auto& [key, info] : palette)
+            queries.push_back(key);
+        for (auto kernel : {TNearestColorSearch::TKernel::fastest, TNearestColorSearch::TKernel::portable}) {
+            const TNearestColorSearch search(palette, kernel);
+            for (TColorKey q : queries) {
+                std::vector<double> deltas;
+                const TColorKey expected = findNearestColor(q, palette, &deltas);
+                const auto a = search.find(q);
+                ASSERT_EQ(a.key, expected) << c.name << " " << int(kernel) << std::hex << " " << q;
+                ASSERT_EQ((palette.begin() + a.order)->first, expected) << c.name;
+                ASSERT_EQ(a.exact, deltas.empty()) << c.name;
+                if (!a.exact) {
+                    ASSERT_EQ(a.distance, deltas.front()) << c.name; // bit for bit
+                }
+            }
+        }
+    }
 }
 
 TEST(ConvPaletteMapping, LoadUsedColorsCountsByKeyInOrderOfAppearance)
@@ -242,4 +312,89 @@ TEST(ConvPaletteMapping, PaletteCountsAccumulateUntilAPaletteIsChosenAgain)
     EXPECT_EQ(c.colors.PaletteColors.at(A).colorCount, 0);
     EXPECT_EQ(c.colors.PaletteColors.at(B).colorCount, 10);
     EXPECT_EQ(c.colors.MColors, 1);
+}
+
+TEST(ConvPaletteMapping, CachedAnswersServeOtherPicturesAsIfFoundAfresh)
+{
+    // Three pictures of one palette: the second shares colours with the first
+    // in another order and brings new ones, the third repeats the first. The
+    // cache kept between them gives what a cleared cache gives each time.
+    QRandomGenerator rng(7);
+    TColorTable palette;
+    while (palette.size() < 60)
+        palette.add(TColorKey(rng.generate() & 0xFFFFFF), TColorInfo{});
+    std::vector<TColorKey> pool;
+    for (int i = 0; i < 3000; ++i)
+        pool.push_back(TColorKey(rng.generate() & 0xFFFFFF));
+    auto picture = [&](size_t from, size_t to) {
+        std::vector<TColorKey> keys;
+        for (int i = 0; i < 60 * 50; ++i)
+            keys.push_back(pool[from + rng.bounded(quint32(to - from))]);
+        return pictureOf(60, 50, keys);
+    };
+    const QImage first = picture(0, 2000), second = picture(1000, 3000);
+    TConversionColors kept, fresh;
+    loadPaletteColors(palette, kept);
+    loadPaletteColors(palette, fresh);
+    std::set<uint32_t> seen;
+    for (const QImage* p : {&first, &second, &first}) {
+        loadUsedColors(*p, kept.usedColorsDictionary);
+        loadUsedColors(*p, fresh.usedColorsDictionary);
+        for (const auto& [key, info] : kept.usedColorsDictionary)
+            seen.insert(key.value());
+        mapImageColorsToPalette(kept, 30);
+        fresh.nearestCache.clear();
+        mapImageColorsToPalette(fresh, 30);
+        ASSERT_EQ(kept.usedColorsDictionary.size(), fresh.usedColorsDictionary.size());
+        for (auto k = kept.usedColorsDictionary.begin(), f = fresh.usedColorsDictionary.begin();
+             k != kept.usedColorsDictionary.end(); ++k, ++f) {
+            ASSERT_EQ(k->first, f->first);
+            ASSERT_EQ(k->second.matchColor, f->second.matchColor);
+            ASSERT_EQ(k->second.matchColor, findNearestColor(k->first, palette));
+        }
+        for (auto k = kept.PaletteColors.begin(), f = fresh.PaletteColors.begin(); k != kept.PaletteColors.end();
+             ++k, ++f)
+            ASSERT_EQ(k->second.colorCount, f->second.colorCount);
+        EXPECT_EQ(kept.Deltas, fresh.Deltas);
+        EXPECT_EQ(kept.FLevelDithering, fresh.FLevelDithering);
+    }
+    EXPECT_EQ(kept.nearestCache.size(), seen.size()) << "every colour searched once";
+}
+
+TEST(ConvNearestColor, CacheFindsEveryAnswerAddedInAnyWay)
+{
+    // Answers added one by one and in batches, looked up between the additions,
+    // as the table of colours grows past several sizes of its index.
+    TNearestCache cache;
+    std::vector<TColorKey> keys;
+    auto answerOf = [](TColorKey k) {
+        TNearestColorSearch::TAnswer a;
+        a.key = TColorKey(k.value() ^ 0x5A5A5A);
+        a.order = int32_t(k.value() % 1000);
+        return a;
+    };
+    EXPECT_EQ(cache.position(TColorKey(0)), -1);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<TColorKey> batch;
+        for (int i = 0; i < 150 * (round + 1); ++i)
+            batch.push_back(TColorKey(uint32_t(keys.size() + batch.size()) * 2654435761u & 0xFFFFFF));
+        if (round % 2 == 0) {
+            TNearestColorSearch::TAnswer* out = cache.append(batch);
+            for (size_t i = 0; i < batch.size(); ++i)
+                out[i] = answerOf(batch[i]);
+        } else {
+            for (TColorKey k : batch)
+                cache.add(k, answerOf(k));
+        }
+        keys.insert(keys.end(), batch.begin(), batch.end());
+        ASSERT_EQ(cache.size(), keys.size());
+        for (size_t i = 0; i < keys.size(); i += 7) {
+            ASSERT_EQ(cache.position(keys[i]), int32_t(i));
+            ASSERT_EQ(cache.key(i), keys[i]);
+            ASSERT_EQ(cache.find(keys[i])->key, answerOf(keys[i]).key);
+        }
+        EXPECT_EQ(cache.position(TColorKey(0x1000000 - 1)), -1) << "a colour never added";
+    }
+    cache.clear();
+    EXPECT_EQ(cache.position(keys.front()), -1);
 }
