@@ -123,50 +123,57 @@ TNearestColorSearch::TAnswer TNearestColorSearch::answer(TColorKey color, TFound
     return a;
 }
 
+// 512 * FindDelta^2 = (1024 + p1 + p2) dP^2 + 2048 dQ^2 + (1534 - p1 - p2) dS^2 (at most 3.4e8).
+inline int32_t TNearestColorSearch::lowerBound(const TNode& n, const int32_t* q)
+{
+    int32_t lb = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int32_t g = std::max({0, n.lo[k] - q[k], q[k] - n.hi[k]});
+        lb += kMinWeight[k] * g * g;
+    }
+    return lb;
+}
+
+inline const TNearestColorSearch::TNode* TNearestColorSearch::nextLeaf(TLeafWalk& walk, const int32_t* q,
+                                                                       int32_t best) const
+{
+    while (walk.depth > 0) {
+        const TNode& n = nodes_[size_t(walk.stack[--walk.depth])];
+        // A box beyond the best cannot hold a winner or a tie.
+        if (lowerBound(n, q) > best)
+            continue;
+        if (n.first >= 0)
+            return &n;
+        // The nearer child is searched first (pushed last).
+        const int32_t b0 = lowerBound(nodes_[size_t(n.child[0])], q), b1 = lowerBound(nodes_[size_t(n.child[1])], q);
+        const bool firstNearer = b0 <= b1;
+        walk.stack[walk.depth++] = n.child[firstNearer ? 1 : 0];
+        walk.stack[walk.depth++] = n.child[firstNearer ? 0 : 1];
+    }
+    return nullptr;
+}
+
 TNearestColorSearch::TFound TNearestColorSearch::findPortable(TColorKey color) const
 {
     if (entries_.empty())
         return {0, nullptr};
     const TRGBBytes c = Color32ToRGB(color);
     const int32_t q[3] = {c.b16, c.b8, c.b0};
-    // 512 * FindDelta^2 = (1024 + p1 + p2) dP^2 + 2048 dQ^2 + (1534 - p1 - p2) dS^2 (at most 3.4e8).
-    auto bound = [&](const TNode& n) {
-        int32_t lb = 0;
-        for (int k = 0; k < 3; ++k) {
-            const int32_t g = std::max({0, n.lo[k] - q[k], q[k] - n.hi[k]});
-            lb += kMinWeight[k] * g * g;
-        }
-        return lb;
-    };
     int32_t best = std::numeric_limits<int32_t>::max();
     int32_t bestOrder = std::numeric_limits<int32_t>::max();
     const TEntry* bestEntry = nullptr;
-    int32_t stack[64];
-    int depth = 0;
-    stack[depth++] = 0;
-    while (depth > 0) {
-        const TNode& n = nodes_[size_t(stack[--depth])];
-        // A box beyond the best cannot hold a winner or a tie.
-        if (bound(n) > best)
-            continue;
-        if (n.first >= 0) {
-            for (int32_t i = n.first; i < n.last; ++i) {
-                const TEntry& e = entries_[size_t(i)];
-                const int32_t sum = q[0] + e.c[0], dP = e.c[0] - q[0], dQ = e.c[1] - q[1], dS = e.c[2] - q[2];
-                const int32_t d = (1024 + sum) * dP * dP + 2048 * dQ * dQ + (1534 - sum) * dS * dS;
-                if (d < best || (d == best && e.order < bestOrder)) {
-                    best = d;
-                    bestOrder = e.order;
-                    bestEntry = &e;
-                }
+    TLeafWalk walk;
+    while (const TNode* leaf = nextLeaf(walk, q, best)) {
+        for (int32_t i = leaf->first; i < leaf->last; ++i) {
+            const TEntry& e = entries_[size_t(i)];
+            const int32_t sum = q[0] + e.c[0], dP = e.c[0] - q[0], dQ = e.c[1] - q[1], dS = e.c[2] - q[2];
+            const int32_t d = (1024 + sum) * dP * dP + 2048 * dQ * dQ + (1534 - sum) * dS * dS;
+            if (d < best || (d == best && e.order < bestOrder)) {
+                best = d;
+                bestOrder = e.order;
+                bestEntry = &e;
             }
-            continue;
         }
-        // The nearer child is searched first (pushed last).
-        const int32_t b0 = bound(nodes_[size_t(n.child[0])]), b1 = bound(nodes_[size_t(n.child[1])]);
-        const bool firstNearer = b0 <= b1;
-        stack[depth++] = n.child[firstNearer ? 1 : 0];
-        stack[depth++] = n.child[firstNearer ? 0 : 1];
     }
     return {best, bestEntry};
 }
@@ -251,33 +258,12 @@ __attribute__((target("avx2"))) TNearestColorSearch::TFound TNearestColorSearch:
         return {0, nullptr};
     const TRGBBytes c = Color32ToRGB(color);
     const int32_t q[3] = {c.b16, c.b8, c.b0};
-    auto bound = [&](const TNode& n) {
-        int32_t lb = 0;
-        for (int k = 0; k < 3; ++k) {
-            const int32_t g = std::max({0, n.lo[k] - q[k], q[k] - n.hi[k]});
-            lb += kMinWeight[k] * g * g;
-        }
-        return lb;
-    };
     const TWideQuery w = wideQuery(q);
     int32_t best = std::numeric_limits<int32_t>::max();
     const TEntry* bestEntry = nullptr;
-    int32_t stack[64];
-    int depth = 0;
-    stack[depth++] = 0;
-    while (depth > 0) {
-        const TNode& n = nodes_[size_t(stack[--depth])];
-        if (bound(n) > best)
-            continue;
-        if (n.first >= 0) {
-            visitLeaf(w, lanes_.data() + size_t(n.child[0]) * kBlock, entries_.data() + n.first, best, bestEntry);
-            continue;
-        }
-        const int32_t b0 = bound(nodes_[size_t(n.child[0])]), b1 = bound(nodes_[size_t(n.child[1])]);
-        const bool firstNearer = b0 <= b1;
-        stack[depth++] = n.child[firstNearer ? 1 : 0];
-        stack[depth++] = n.child[firstNearer ? 0 : 1];
-    }
+    TLeafWalk walk;
+    while (const TNode* leaf = nextLeaf(walk, q, best))
+        visitLeaf(w, lanes_.data() + size_t(leaf->child[0]) * kBlock, entries_.data() + leaf->first, best, bestEntry);
     return {best, bestEntry};
 }
 

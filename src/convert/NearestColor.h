@@ -73,6 +73,17 @@ private:
         return !wide_ ? findPortable(color) : boxes_.empty() ? findWide(color) : findInBoxes(color);
     }
     TAnswer answer(TColorKey color, TFound found) const;
+    // A box's lowest possible distance to the colour `q`.
+    static int32_t lowerBound(const TNode& n, const int32_t* q);
+    // The walk through the tree: each nextLeaf gives the next leaf whose box
+    // may hold the nearest colour of `q` or one that ties with it (its bound
+    // does not exceed `best`, which the caller lowers as it finds colours),
+    // the nearer child of each box first; null at the end.
+    struct TLeafWalk {
+        int32_t stack[64] = {0};
+        int depth = 1;
+    };
+    const TNode* nextLeaf(TLeafWalk& walk, const int32_t* q, int32_t best) const;
     TFound findPortable(TColorKey color) const;
     TFound findWide(TColorKey color) const;
     TFound findInBoxes(TColorKey color) const;
