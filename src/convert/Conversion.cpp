@@ -7,7 +7,6 @@
 #include "core/ColorMath.h"
 #include "core/Errors.h"
 #include "core/Lab.h"
-#include "core/VectorState.h"
 #include "edit/Confetti.h"
 #include "core/Numbers.h"
 #include "core/Stitch.h"
@@ -96,7 +95,6 @@ void TConversion::computePreview(int cells)
     ImageResized = newPicture(target.size());
     ExecuteResample(ImageAdjustment, ImageResized, ImageAdjustment.rect(), ImageResized.rect(), false, false,
                     kDefaultBackground, pictureRows);
-    clearUpperVectorState();
     loadUsedColorsOnce();
 }
 
@@ -116,7 +114,6 @@ void TConversion::loadUsedColorsOnce()
 
 void TConversion::ComboPalettesChange(const TPalette& palette, const QString& name, int symbolCount)
 {
-    clearUpperVectorState();
     loadPaletteColors(palette, colors);
     mapImageColorsToPalette(colors, intensity);
     ImageFinal = DrawImageWithPalette(ImageResized, colors, progress);
@@ -137,7 +134,6 @@ void TConversion::Dithering(int N)
 {
     if (N < 1)
         throw ETessaroError(tessaro::tr("The number of colors must be at least 1."));
-    clearUpperVectorState();
     loadUsedColorsOnce();
     const TDitheringMatrix* kernel = ditheringMatrixOf(method);
     mapImageColorsToPalette(colors, intensity);

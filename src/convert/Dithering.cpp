@@ -4,6 +4,7 @@
 
 #include "core/ColorIndex.h"
 #include "core/ColorMath.h"
+#include "core/VectorState.h"
 
 #include <algorithm>
 #include <optional>
@@ -181,6 +182,7 @@ void diffuse(TLayer& bm, TNearestMemo& memo, const TDitheringMatrix& DitheringMa
 void CommonDithering(TLayer& bm, const TColorTable& palette, const TDitheringMatrix& DitheringMatrix,
                      double levelDithering, const TConversionProgress& progress, TColorMatching matching)
 {
+    clearUpperVectorState();
     const TPaletteSearch search(palette, matching);
     if (search.empty())
         return;

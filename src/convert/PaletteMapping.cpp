@@ -3,6 +3,7 @@
 #include "NearestColor.h"
 #include "Parallel.h"
 #include "PerceptualReduction.h"
+#include "core/VectorState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -134,6 +135,7 @@ TLayer drawWithLookup(const QImage& picture, const TColorTable& used, const std:
 
 void loadUsedColors(const QImage& ImageResized, TColorTable& usedColorsDictionary)
 {
+    clearUpperVectorState();
     usedColorsDictionary.clear();
     const QImage& pic = ImageResized;
     const size_t pixels = size_t(pic.width()) * size_t(std::max(0, pic.height()));
@@ -188,6 +190,7 @@ void setLevelForIntensity(TConversionColors& c, int intensity)
 
 void mapImageColorsToPalette(TConversionColors& c, int intensity)
 {
+    clearUpperVectorState(); // also for the threads it starts
     c.Deltas.clear();
     if (c.nearestCacheMatching != c.matching) {
         c.nearestCache.clear();

@@ -7,6 +7,7 @@
 #include "Pattern.h"
 #include "Stitch.h"
 #include "Translation.h"
+#include "VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ int64_t backStitchLength(const TBackStitch& b)
 
 int CalcColorUsage(TStitch& stitch, TPattern& pattern, TSymbolShortage* shortage)
 {
+    clearUpperVectorState();
     TCharacters& chars = *stitch.chars;
     const bool dynamic = stitch.CharMapping() == cmDynamic;
     const TColor32 empty = stitch.BackGroundColor;

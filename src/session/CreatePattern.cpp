@@ -3,7 +3,6 @@
 #include "convert/Conversion.h"
 
 #include "core/ColorUsage.h"
-#include "core/VectorState.h"
 #include "session/Workspace.h"
 
 #include <QFileInfo>
@@ -29,7 +28,6 @@ int createPatternFromConversion(TWorkspace& ws, const TConversion& conversion, i
     p.FinalBitmap = cells;
     if (!cells.isEmpty())
         st.SetDrawColor(cells.cellColor(0, 0));
-    clearUpperVectorState();
     const int failures = CalcColorUsage(st, p);
     p.convertedFrom = pictureFileName;
 
